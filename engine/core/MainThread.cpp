@@ -1,0 +1,64 @@
+#include "engine/core/MainThread.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Time.h"
+
+namespace Engine {
+namespace {
+struct Pending {
+    double due;
+    std::function<void()> task;
+};
+struct Queue {
+    std::mutex mutex;
+    std::vector<Pending> tasks;
+    std::vector<Pending> running;
+};
+Queue& queue() {
+    static Queue q;
+    return q;
+}
+}  // namespace
+
+void MainThread::Post(std::function<void()> task) { PostDelayed(0.0, std::move(task)); }
+
+void MainThread::PostDelayed(double delaySeconds, std::function<void()> task) {
+    Queue& q = queue();
+    double due = Time::RealtimeSinceStartup() + delaySeconds;
+    std::lock_guard lock(q.mutex);
+    q.tasks.push_back({due, std::move(task)});
+}
+
+void MainThread::RunPending() {
+    Queue& q = queue();
+    double now = Time::RealtimeSinceStartup();
+    {
+        std::lock_guard lock(q.mutex);
+        if (q.tasks.empty()) return;
+        // Keep posting order among the due tasks; the rest wait.
+        auto it = std::stable_partition(q.tasks.begin(), q.tasks.end(),
+                                        [now](const Pending& p) { return p.due <= now + 1e-9; });
+        q.running.clear();
+        for (auto i = q.tasks.begin(); i != it; ++i) q.running.push_back(std::move(*i));
+        q.tasks.erase(q.tasks.begin(), it);
+    }
+    for (auto& p : q.running) p.task();
+    q.running.clear();
+}
+
+void MainThread::Clear() {
+    Queue& q = queue();
+    std::lock_guard lock(q.mutex);
+    q.tasks.clear();
+}
+
+size_t MainThread::PendingCount() {
+    Queue& q = queue();
+    std::lock_guard lock(q.mutex);
+    return q.tasks.size();
+}
+
+}  // namespace Engine

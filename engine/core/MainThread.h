@@ -1,0 +1,19 @@
+#pragma once
+// Work posted from any thread, run on the main thread at the start of the next frame.
+// SDK stand-ins deliver their events through it.
+#include <functional>
+
+namespace Engine {
+
+class MainThread {
+public:
+    static void Post(std::function<void()> task);
+    // Posts `task` to run once `delaySeconds` of real time have passed.
+    static void PostDelayed(double delaySeconds, std::function<void()> task);
+    // Main thread only: runs what is due. Tasks posted while running wait for the next frame.
+    static void RunPending();
+    static void Clear();
+    static size_t PendingCount();
+};
+
+}  // namespace Engine

@@ -1,0 +1,73 @@
+#include "engine/core/SceneManager.h"
+
+#include <map>
+
+#include "engine/core/Log.h"
+
+namespace Engine {
+namespace {
+struct Entry {
+    std::string name;
+    SceneManager::Builder build;
+};
+struct State {
+    std::map<int, Entry> registry;
+    std::unique_ptr<Scene> active;
+    std::shared_ptr<AsyncOperation> pending;
+};
+State& state() {
+    static State s;
+    return s;
+}
+
+void load(int index) {
+    State& s = state();
+    auto it = s.registry.find(index);
+    if (it == s.registry.end()) {
+        Log::ErrorF("Scene with build index {} is not registered", index);
+        return;
+    }
+    s.active.reset();  // the old scene is gone before the new one wakes
+    s.active = std::make_unique<Scene>(it->second.name, index);
+    s.active->BeginBuild();
+    it->second.build(*s.active);
+    s.active->EndBuild();
+}
+}  // namespace
+
+void SceneManager::Register(int buildIndex, std::string name, Builder build) {
+    state().registry[buildIndex] = Entry{std::move(name), std::move(build)};
+}
+
+bool SceneManager::IsRegistered(int buildIndex) { return state().registry.count(buildIndex) > 0; }
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->buildIndex = buildIndex;
+    state().pending = op;
+    return op;
+}
+
+void SceneManager::LoadScene(int buildIndex) { load(buildIndex); }
+
+Scene* SceneManager::ActiveScene() { return state().active.get(); }
+
+void SceneManager::ProcessPendingLoad() {
+    State& s = state();
+    if (!s.pending) return;
+    auto op = std::move(s.pending);
+    s.pending.reset();
+    op->progress = 0.9f;
+    load(op->buildIndex);
+    op->progress = 1.0f;
+    op->isDone = true;
+}
+
+void SceneManager::UnloadAll() {
+    state().pending.reset();
+    state().active.reset();
+}
+
+void SceneManager::ClearRegistry() { state().registry.clear(); }
+
+}  // namespace Engine

@@ -1,0 +1,99 @@
+#include "engine/host/Host.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+
+#include "engine/core/Trace.h"
+
+namespace Engine {
+namespace {
+struct HostState {
+    std::optional<bool> forcedOnline;
+    std::optional<std::string> language;
+    std::optional<std::string> country;
+    Host::VibrateHook vibrate;
+    bool hasVibrator = true;
+};
+HostState& state() {
+    static HostState s;
+    return s;
+}
+
+// Desktop reachability: some interface other than loopback is up.
+bool probeOnline() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool up = false;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr) continue;
+        if ((i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK)) {
+            up = true;
+            break;
+        }
+    }
+    freeifaddrs(list);
+    return up;
+}
+
+// "ja_JP.UTF-8" -> language "ja", country "JP".
+std::string localeString() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return v;
+    }
+    return "";
+}
+}  // namespace
+
+NetworkReachability Host::InternetReachability() {
+    HostState& s = state();
+    bool online = s.forcedOnline ? *s.forcedOnline : probeOnline();
+    return online ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
+}
+void Host::ForceOnline(bool online) { state().forcedOnline = online; }
+void Host::ClearForcedNetwork() { state().forcedOnline.reset(); }
+
+std::string Host::SystemLanguage() {
+    if (state().language) return *state().language;
+    std::string loc = localeString();
+    std::string lang;
+    for (char c : loc) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) break;
+        lang += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lang.empty() || lang == "c" || lang == "posix") return "en";
+    return lang;
+}
+void Host::SetLanguage(std::string code) { state().language = std::move(code); }
+
+std::string Host::LocaleCountry() {
+    if (state().country) return *state().country;
+    std::string loc = localeString();
+    size_t u = loc.find('_');
+    if (u == std::string::npos) return "";
+    std::string cc;
+    for (size_t i = u + 1; i < loc.size() && std::isalpha(static_cast<unsigned char>(loc[i])); ++i)
+        cc += static_cast<char>(std::toupper(static_cast<unsigned char>(loc[i])));
+    return cc;
+}
+void Host::SetCountry(std::string code) {
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    state().country = std::move(code);
+}
+
+void Host::Vibrate(long ms) {
+    Trace::Emit("vibrate", {{"ms", ms}});
+    if (state().vibrate) state().vibrate(ms);
+}
+void Host::SetVibrateHook(VibrateHook hook) { state().vibrate = std::move(hook); }
+bool Host::HasVibrator() { return state().hasVibrator; }
+void Host::SetHasVibrator(bool has) { state().hasVibrator = has; }
+void Host::Reset() { state() = HostState{}; }
+
+}  // namespace Engine

@@ -1,0 +1,34 @@
+#pragma once
+// What the game asks of the device: network, language, country, vibrator.
+#include <functional>
+#include <string>
+
+namespace Engine {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
+
+class Host {
+public:
+    static NetworkReachability InternetReachability();
+    // Forces the answer (the --offline option, the script's "net" command); nullopt = probe.
+    static void ForceOnline(bool online);
+    static void ClearForcedNetwork();
+
+    // Two-letter lower-case language code, e.g. "ja", "en" (from --lang, LC_ALL, LANG).
+    static std::string SystemLanguage();
+    static void SetLanguage(std::string code);
+    // Upper-case country code of the locale, e.g. "JP"; "" when unknown.
+    static std::string LocaleCountry();
+    static void SetCountry(std::string code);
+
+    // Vibrator service: every request reaches the hook (the desktop rumbles where it can).
+    using VibrateHook = std::function<void(long milliseconds)>;
+    static void Vibrate(long milliseconds);
+    static void SetVibrateHook(VibrateHook hook);
+    static bool HasVibrator();
+    static void SetHasVibrator(bool has);
+
+    static void Reset();
+};
+
+}  // namespace Engine

@@ -1,0 +1,70 @@
+#include "engine/resources/Resources.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace Engine {
+namespace fs = std::filesystem;
+namespace {
+fs::path& root() {
+    static fs::path r = "resources";
+    return r;
+}
+}  // namespace
+
+void Resources::SetRoot(fs::path r) { root() = std::move(r); }
+const fs::path& Resources::Root() { return root(); }
+
+fs::path Resources::FindDefaultRoot(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    fs::path dir = exe.parent_path();
+    for (const fs::path& candidate :
+         {dir / "resources", dir / ".." / "share" / "catroad" / "resources", fs::path("resources")}) {
+        if (fs::is_directory(candidate, ec)) return candidate;
+    }
+    return dir / "resources";
+}
+
+// Resource names come from game code and data files; keep them inside the root.
+bool Resources::IsSafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part == ".." || part == "." || part.empty()) return false;
+        start = end + 1;
+    }
+    return path.find('\\') == std::string_view::npos && path.find('\0') == std::string_view::npos;
+}
+
+std::optional<fs::path> Resources::Locate(std::string_view path,
+                                          std::initializer_list<const char*> extensions) {
+    if (!IsSafePath(path)) return std::nullopt;
+    std::error_code ec;
+    fs::path base = root() / fs::path(std::string(path));
+    if (fs::is_regular_file(base, ec)) return base;
+    for (const char* ext : extensions) {
+        fs::path p = base;
+        p += ext;
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    auto file = Locate(path, {".txt", ".csv", ".json"});
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
+}
+
+}  // namespace Engine
