@@ -9,7 +9,7 @@ class Transform;
 class Collider;
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -32,7 +32,7 @@ public:
     // A body of this object started to overlap a trigger, or a trigger of this object a body.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner = nullptr;

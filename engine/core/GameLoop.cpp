@@ -38,7 +38,9 @@ void GameLoop::RemoveSystem(int handle) {
     std::erase_if(systems().list, [handle](const Entry& e) { return e.handle == handle; });
 }
 
-void GameLoop::ClearSystems() { systems().list.clear(); }
+void GameLoop::ClearSystems() {
+    systems().list.clear();
+}
 
 void GameLoop::Frame(float unscaledDelta) {
     Time::BeginFrame(unscaledDelta);

@@ -10,7 +10,7 @@ namespace Engine {
 enum class FramePhase { Early, AfterUpdate, Physics, EndOfFrame };
 
 class GameLoop {
-public:
+  public:
     using System = std::function<void()>;
     // Systems run in the order they were added within their phase.
     static int AddSystem(FramePhase phase, System system);

@@ -11,11 +11,11 @@ namespace Engine {
 namespace Layers {
 namespace {
 constexpr std::array<std::pair<int, const char*>, 6> NAMES{{{0, "Default"},
-                                                           {1, "TransparentFX"},
-                                                           {2, "Ignore Raycast"},
-                                                           {4, "Water"},
-                                                           {5, "UI"},
-                                                           {8, "Field"}}};
+                                                            {1, "TransparentFX"},
+                                                            {2, "Ignore Raycast"},
+                                                            {4, "Water"},
+                                                            {5, "UI"},
+                                                            {8, "Field"}}};
 }
 int NameToLayer(std::string_view n) {
     for (auto& [num, nm] : NAMES)
@@ -29,7 +29,9 @@ const char* LayerToName(int layer) {
 }
 }  // namespace Layers
 
-Transform& Component::GetTransform() const { return owner->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return owner->GetTransform();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled == on) return;
@@ -51,7 +53,9 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     return s ? s->Find(nameOrPath) : nullptr;
 }
 
-void GameObject::Destroy(GameObject& obj) { obj.scene->markDestroyed(obj); }
+void GameObject::Destroy(GameObject& obj) {
+    obj.scene->markDestroyed(obj);
+}
 
 void GameObject::SetLayerRecursively(int l) {
     layer = l;

@@ -23,7 +23,7 @@ const char* LayerToName(int layer);
 }  // namespace Layers
 
 class GameObject {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -93,7 +93,7 @@ public:
         return t ? &t->GetGameObject() : nullptr;
     }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;

@@ -21,9 +21,12 @@ LogState& state() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -42,10 +45,18 @@ void Log::Write(LogLevel level, std::string_view text) {
     s.writing = false;
 }
 
-void Log::SetFilter(LogLevel minimum) { state().filter = minimum; }
-LogLevel Log::Filter() { return state().forced ? *state().forced : state().filter; }
-void Log::ForceFilter(LogLevel minimum) { state().forced = minimum; }
-void Log::ClearForcedFilter() { state().forced.reset(); }
+void Log::SetFilter(LogLevel minimum) {
+    state().filter = minimum;
+}
+LogLevel Log::Filter() {
+    return state().forced ? *state().forced : state().filter;
+}
+void Log::ForceFilter(LogLevel minimum) {
+    state().forced = minimum;
+}
+void Log::ClearForcedFilter() {
+    state().forced.reset();
+}
 
 int Log::AddSink(Sink sink) {
     LogState& s = state();
@@ -59,7 +70,9 @@ void Log::RemoveSink(int handle) {
     std::erase_if(v, [handle](const auto& p) { return p.first == handle; });
 }
 
-void Log::RemoveAllSinks() { state().sinks.clear(); }
+void Log::RemoveAllSinks() {
+    state().sinks.clear();
+}
 
 int Log::AddStderrSink() {
     return AddSink([](LogLevel level, std::string_view text) {

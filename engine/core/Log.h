@@ -12,7 +12,7 @@ enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }

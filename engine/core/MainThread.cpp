@@ -23,7 +23,9 @@ Queue& queue() {
 }
 }  // namespace
 
-void MainThread::Post(std::function<void()> task) { PostDelayed(0.0, std::move(task)); }
+void MainThread::Post(std::function<void()> task) {
+    PostDelayed(0.0, std::move(task));
+}
 
 void MainThread::PostDelayed(double delaySeconds, std::function<void()> task) {
     Queue& q = queue();

@@ -6,7 +6,7 @@
 namespace Engine {
 
 class MainThread {
-public:
+  public:
     static void Post(std::function<void()> task);
     // Posts `task` to run once `delaySeconds` of real time have passed.
     static void PostDelayed(double delaySeconds, std::function<void()> task);

@@ -8,7 +8,9 @@ std::mt19937_64& gen() {
 }
 }  // namespace
 
-void Random::InitState(uint64_t seed) { gen().seed(seed); }
+void Random::InitState(uint64_t seed) {
+    gen().seed(seed);
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
@@ -16,7 +18,8 @@ int Random::Range(int a, int b) {
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
     uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t r;
-    do r = gen()(); while (r >= limit);
+    do r = gen()();
+    while (r >= limit);
     return static_cast<int>(a + static_cast<int64_t>(r % span));
 }
 
@@ -31,6 +34,8 @@ float Random::Value() {
     return static_cast<float>(r) / static_cast<float>((1u << 24) - 1);
 }
 
-std::mt19937_64& Random::Generator() { return gen(); }
+std::mt19937_64& Random::Generator() {
+    return gen();
+}
 
 }  // namespace Engine

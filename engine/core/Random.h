@@ -7,7 +7,7 @@
 namespace Engine {
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
     // a <= x < b; returns a when b <= a.
     static int Range(int a, int b);

@@ -10,7 +10,7 @@
 namespace Engine {
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -32,7 +32,7 @@ public:
     // Brings every component under `root` in line with its active/enabled state.
     void Refresh(GameObject& root);
 
-    void RunUpdate();      // pending Starts, then Updates
+    void RunUpdate();  // pending Starts, then Updates
     void RunLateUpdate();
     void FlushDestroyed();
 
@@ -42,7 +42,7 @@ public:
         for (Transform* r : roots) walk(*r, visit);
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     template <typename F>

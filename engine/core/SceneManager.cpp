@@ -39,7 +39,9 @@ void SceneManager::Register(int buildIndex, std::string name, Builder build) {
     state().registry[buildIndex] = Entry{std::move(name), std::move(build)};
 }
 
-bool SceneManager::IsRegistered(int buildIndex) { return state().registry.count(buildIndex) > 0; }
+bool SceneManager::IsRegistered(int buildIndex) {
+    return state().registry.count(buildIndex) > 0;
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
@@ -48,9 +50,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     return op;
 }
 
-void SceneManager::LoadScene(int buildIndex) { load(buildIndex); }
+void SceneManager::LoadScene(int buildIndex) {
+    load(buildIndex);
+}
 
-Scene* SceneManager::ActiveScene() { return state().active.get(); }
+Scene* SceneManager::ActiveScene() {
+    return state().active.get();
+}
 
 void SceneManager::ProcessPendingLoad() {
     State& s = state();
@@ -68,6 +74,8 @@ void SceneManager::UnloadAll() {
     state().active.reset();
 }
 
-void SceneManager::ClearRegistry() { state().registry.clear(); }
+void SceneManager::ClearRegistry() {
+    state().registry.clear();
+}
 
 }  // namespace Engine

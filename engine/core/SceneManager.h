@@ -16,7 +16,7 @@ struct AsyncOperation {
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     static void Register(int buildIndex, std::string name, Builder build);
     static bool IsRegistered(int buildIndex);

@@ -16,15 +16,33 @@ Clock& clock() {
 }
 }  // namespace
 
-float Time::DeltaTime() { return clock().delta; }
-float Time::UnscaledDeltaTime() { return clock().unscaledDelta; }
-float Time::TimeScale() { return clock().scale; }
-void Time::SetTimeScale(float scale) { clock().scale = std::max(0.0f, scale); }
-double Time::TimeSinceStart() { return clock().scaledTotal; }
-double Time::RealtimeSinceStartup() { return clock().realTotal; }
-int64_t Time::FrameCount() { return clock().frame; }
-int Time::TargetFrameRate() { return clock().target; }
-void Time::SetTargetFrameRate(int fps) { clock().target = fps > 0 ? fps : DEFAULT_FRAME_RATE; }
+float Time::DeltaTime() {
+    return clock().delta;
+}
+float Time::UnscaledDeltaTime() {
+    return clock().unscaledDelta;
+}
+float Time::TimeScale() {
+    return clock().scale;
+}
+void Time::SetTimeScale(float scale) {
+    clock().scale = std::max(0.0f, scale);
+}
+double Time::TimeSinceStart() {
+    return clock().scaledTotal;
+}
+double Time::RealtimeSinceStartup() {
+    return clock().realTotal;
+}
+int64_t Time::FrameCount() {
+    return clock().frame;
+}
+int Time::TargetFrameRate() {
+    return clock().target;
+}
+void Time::SetTargetFrameRate(int fps) {
+    clock().target = fps > 0 ? fps : DEFAULT_FRAME_RATE;
+}
 
 void Time::BeginFrame(float unscaledDelta) {
     Clock& c = clock();
@@ -36,6 +54,8 @@ void Time::BeginFrame(float unscaledDelta) {
     ++c.frame;
 }
 
-void Time::Reset() { clock() = Clock{}; }
+void Time::Reset() {
+    clock() = Clock{};
+}
 
 }  // namespace Engine

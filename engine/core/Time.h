@@ -6,13 +6,13 @@
 namespace Engine {
 
 class Time {
-public:
+  public:
     static float DeltaTime();          // scaled by TimeScale
     static float UnscaledDeltaTime();  // real frame time
     static float TimeScale();
     static void SetTimeScale(float scale);
-    static double TimeSinceStart();          // scaled, summed
-    static double RealtimeSinceStartup();    // unscaled, summed
+    static double TimeSinceStart();        // scaled, summed
+    static double RealtimeSinceStartup();  // unscaled, summed
     static int64_t FrameCount();
 
     static int TargetFrameRate();

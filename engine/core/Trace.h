@@ -10,7 +10,7 @@
 namespace Engine {
 
 class Trace {
-public:
+  public:
     using Sink = std::function<void(const std::string& line)>;
     static bool Enabled();
     // Adds "frame", "t" and "ev" to `fields` and writes one line.

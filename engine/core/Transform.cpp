@@ -20,7 +20,8 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion world) {
-    localRotation = parent ? (parent->Rotation().Inverse() * world).Normalized() : world.Normalized();
+    localRotation =
+        parent ? (parent->Rotation().Inverse() * world).Normalized() : world.Normalized();
 }
 
 Vector3 Transform::LossyScale() const {

@@ -10,7 +10,7 @@ namespace Engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -39,7 +39,9 @@ public:
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
 
     Matrix4x4 LocalToWorldMatrix() const;
-    Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
+    Vector3 TransformPoint(Vector3 local) const {
+        return LocalToWorldMatrix().MultiplyPoint(local);
+    }
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
 
@@ -61,7 +63,7 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void detach();

@@ -31,7 +31,8 @@ bool probeOnline() {
     bool up = false;
     for (ifaddrs* i = list; i; i = i->ifa_next) {
         if (!i->ifa_addr) continue;
-        if ((i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK)) {
+        if ((i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) &&
+            !(i->ifa_flags & IFF_LOOPBACK)) {
             up = true;
             break;
         }
@@ -55,8 +56,12 @@ NetworkReachability Host::InternetReachability() {
     bool online = s.forcedOnline ? *s.forcedOnline : probeOnline();
     return online ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
 }
-void Host::ForceOnline(bool online) { state().forcedOnline = online; }
-void Host::ClearForcedNetwork() { state().forcedOnline.reset(); }
+void Host::ForceOnline(bool online) {
+    state().forcedOnline = online;
+}
+void Host::ClearForcedNetwork() {
+    state().forcedOnline.reset();
+}
 
 std::string Host::SystemLanguage() {
     if (state().language) return *state().language;
@@ -69,7 +74,9 @@ std::string Host::SystemLanguage() {
     if (lang.empty() || lang == "c" || lang == "posix") return "en";
     return lang;
 }
-void Host::SetLanguage(std::string code) { state().language = std::move(code); }
+void Host::SetLanguage(std::string code) {
+    state().language = std::move(code);
+}
 
 std::string Host::LocaleCountry() {
     if (state().country) return *state().country;
@@ -91,9 +98,17 @@ void Host::Vibrate(long ms) {
     Trace::Emit("vibrate", {{"ms", ms}});
     if (state().vibrate) state().vibrate(ms);
 }
-void Host::SetVibrateHook(VibrateHook hook) { state().vibrate = std::move(hook); }
-bool Host::HasVibrator() { return state().hasVibrator; }
-void Host::SetHasVibrator(bool has) { state().hasVibrator = has; }
-void Host::Reset() { state() = HostState{}; }
+void Host::SetVibrateHook(VibrateHook hook) {
+    state().vibrate = std::move(hook);
+}
+bool Host::HasVibrator() {
+    return state().hasVibrator;
+}
+void Host::SetHasVibrator(bool has) {
+    state().hasVibrator = has;
+}
+void Host::Reset() {
+    state() = HostState{};
+}
 
 }  // namespace Engine

@@ -8,7 +8,7 @@ namespace Engine {
 enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
 
 class Host {
-public:
+  public:
     static NetworkReachability InternetReachability();
     // Forces the answer (the --offline option, the script's "net" command); nullopt = probe.
     static void ForceOnline(bool online);

@@ -13,8 +13,12 @@ fs::path& root() {
 }
 }  // namespace
 
-void Resources::SetRoot(fs::path r) { root() = std::move(r); }
-const fs::path& Resources::Root() { return root(); }
+void Resources::SetRoot(fs::path r) {
+    root() = std::move(r);
+}
+const fs::path& Resources::Root() {
+    return root();
+}
 
 fs::path Resources::FindDefaultRoot(const char* argv0) {
     std::error_code ec;
@@ -22,7 +26,8 @@ fs::path Resources::FindDefaultRoot(const char* argv0) {
     if (ec && argv0) exe = fs::absolute(argv0, ec);
     fs::path dir = exe.parent_path();
     for (const fs::path& candidate :
-         {dir / "resources", dir / ".." / "share" / "catroad" / "resources", fs::path("resources")}) {
+         {dir / "resources", dir / ".." / "share" / "catroad" / "resources",
+          fs::path("resources")}) {
         if (fs::is_directory(candidate, ec)) return candidate;
     }
     return dir / "resources";

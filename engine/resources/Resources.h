@@ -9,7 +9,7 @@
 namespace Engine {
 
 class Resources {
-public:
+  public:
     // Folder that holds the resources; set once at start.
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
@@ -19,8 +19,8 @@ public:
     // Text by path without extension; tries "<path>", "<path>.txt", "<path>.csv", "<path>.json".
     static std::optional<std::string> LoadText(std::string_view path);
     // The file of a resource of any kind, tried with each of `extensions` (".wav", ".png" …).
-    static std::optional<std::filesystem::path> Locate(std::string_view path,
-                                                       std::initializer_list<const char*> extensions);
+    static std::optional<std::filesystem::path> Locate(
+        std::string_view path, std::initializer_list<const char*> extensions);
     static bool IsSafePath(std::string_view path);
 };
 

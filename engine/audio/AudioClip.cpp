@@ -1,0 +1,73 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "engine/resources/Resources.h"
+
+namespace Engine {
+namespace {
+std::map<std::string, std::shared_ptr<AudioClip>>& cache() {
+    static std::map<std::string, std::shared_ptr<AudioClip>> c;
+    return c;
+}
+
+uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// Walks the RIFF chunks for "fmt " and "data"; false on anything else.
+bool readWavHeader(const std::filesystem::path& file, AudioClip& clip) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char hdr[12];
+    if (!in.read(reinterpret_cast<char*>(hdr), 12)) return false;
+    if (std::memcmp(hdr, "RIFF", 4) != 0 || std::memcmp(hdr + 8, "WAVE", 4) != 0) return false;
+    int bits = 0;
+    for (int guard = 0; guard < 64; ++guard) {
+        unsigned char ch[8];
+        if (!in.read(reinterpret_cast<char*>(ch), 8)) return false;
+        uint32_t size = le32(ch + 4);
+        if (std::memcmp(ch, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return false;
+            clip.channels = le16(fmt + 2);
+            clip.sampleRate = static_cast<int>(le32(fmt + 4));
+            bits = le16(fmt + 14);
+            in.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else if (std::memcmp(ch, "data", 4) == 0) {
+            if (clip.channels <= 0 || clip.sampleRate <= 0 || bits <= 0) return false;
+            double frames = static_cast<double>(size) / (clip.channels * (bits / 8));
+            clip.length = static_cast<float>(frames / clip.sampleRate);
+            return true;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return false;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
+    auto& c = cache();
+    if (auto it = c.find(resourcePath); it != c.end()) return it->second;
+    std::shared_ptr<AudioClip> clip;
+    if (auto file = Resources::Locate(resourcePath, {".wav"})) {
+        auto loaded = std::make_shared<AudioClip>();
+        loaded->name = resourcePath;
+        loaded->file = *file;
+        if (readWavHeader(*file, *loaded)) clip = loaded;
+    }
+    c[resourcePath] = clip;  // remember misses too: a missing clip is asked for often
+    return clip;
+}
+
+void AudioClip::ClearCache() {
+    cache().clear();
+}
+
+}  // namespace Engine

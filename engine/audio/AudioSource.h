@@ -1,0 +1,68 @@
+#pragma once
+// Plays one clip at a volume, once or looping. Playback runs on real time, so it
+// goes on while the game clock is frozen; a missing clip plays as silence of length 0.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+
+namespace Engine {
+
+class AudioSource : public Component {
+  public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1.0f;
+    bool loop = false;
+    float pitch = 1.0f;
+
+    void Play();
+    void Stop();
+    bool IsPlaying() const { return playing; }
+    float PlaybackTime() const { return time; }
+
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Back-end handle (e.g. an OpenAL source), owned by the back end.
+    unsigned backendId = 0;
+
+  private:
+    bool playing = false;
+    float time = 0;
+};
+
+// Where sources make sound. The null back end only records what would play.
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+    virtual void OnPlay(AudioSource& source) = 0;
+    virtual void OnStop(AudioSource& source) = 0;
+    // Called once per frame for each playing source: volume, loop, pitch may have changed.
+    virtual void Sync(AudioSource& source) = 0;
+    virtual void OnDestroy(AudioSource& source) = 0;
+    // Mutes everything (window hidden) without changing the game's volumes.
+    virtual void SetMuted(bool) {}
+
+    static AudioBackend& Current();
+    static void SetCurrent(std::unique_ptr<AudioBackend> backend);
+};
+
+// Records plays, for tests and the trace.
+class NullAudioBackend : public AudioBackend {
+  public:
+    struct Played {
+        std::string clip;
+        float volume;
+        bool loop;
+    };
+    void OnPlay(AudioSource& s) override;
+    void OnStop(AudioSource&) override {}
+    void Sync(AudioSource&) override {}
+    void OnDestroy(AudioSource&) override {}
+    std::vector<Played> played;
+};
+
+}  // namespace Engine
