@@ -24,7 +24,11 @@ Queue& queue() {
 }  // namespace
 
 void MainThread::Post(std::function<void()> task) {
-    PostDelayed(0.0, std::move(task));
+    // Due at once; no clock read, because the clock belongs to the main thread and Post is
+    // called from others.
+    Queue& q = queue();
+    std::lock_guard lock(q.mutex);
+    q.tasks.push_back({0.0, std::move(task)});
 }
 
 void MainThread::PostDelayed(double delaySeconds, std::function<void()> task) {

@@ -8,7 +8,8 @@ namespace Engine {
 class MainThread {
   public:
     static void Post(std::function<void()> task);
-    // Posts `task` to run once `delaySeconds` of real time have passed.
+    // Posts `task` to run once `delaySeconds` of real time have passed. Main thread only
+    // (it reads the clock); other threads use Post.
     static void PostDelayed(double delaySeconds, std::function<void()> task);
     // Main thread only: runs what is due. Tasks posted while running wait for the next frame.
     static void RunPending();
