@@ -1,5 +1,6 @@
 #pragma once
 // A loaded scene: owns its objects and runs their lifecycle each frame.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ class Scene {
     void RunUpdate();  // pending Starts, then Updates
     void RunLateUpdate();
     void FlushDestroyed();
+
+    // Called for every object just before its memory is freed (end-of-frame destruction
+    // and scene teardown), so systems holding raw pointers into it can let go.
+    static void SetObjectFreedHook(std::function<void(GameObject&)> hook);
 
     // Visits every object depth-first in hierarchy order (what a renderer draws).
     template <typename F>
