@@ -18,7 +18,8 @@ TEST(TransformMath, YawCarriesForwardTowardsPlusX) {
     struct Case {
         float yaw;
         Vector3 forward;
-    } cases[] = {{0, {0, 0, 1}}, {45, {s, 0, s}}, {-45, {-s, 0, s}}, {90, {1, 0, 0}}, {180, {0, 0, -1}}};
+    } cases[] = {
+        {0, {0, 0, 1}}, {45, {s, 0, s}}, {-45, {-s, 0, s}}, {90, {1, 0, 0}}, {180, {0, 0, -1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.yaw);
         ExpectNear(Quaternion::Euler(0, c.yaw, 0) * Vector3::Forward(), c.forward);

@@ -1,0 +1,20 @@
+#pragma once
+// The process-wide pieces around the scenes: the store, the SDK stand-ins, the bot,
+// and the script verbs that drive them.
+#include <string>
+
+#include "engine/platform/headless/Script.h"
+#include "engine/platform/headless/ScriptRunner.h"
+#include "game/app/CommandLine.h"
+
+namespace AppServices {
+
+void AddScriptVerbs(Engine::ScriptSyntax& syntax);
+// Opens the data folder and the store, applies --pref, configures the SDK stand-ins.
+bool Start(const AppOptions& options, std::string& error);
+void AttachScript(Engine::ScriptRunner& runner);
+void RegisterScenes();
+void AfterFrame();
+void Stop();
+
+}  // namespace AppServices

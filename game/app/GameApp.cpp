@@ -1,0 +1,156 @@
+#include "game/app/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "engine/core/GameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/host/Host.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/headless/ScriptRunner.h"
+#include "engine/resources/Resources.h"
+#include "game/app/AppServices.h"
+
+namespace {
+
+// Where trace lines go: a file, stdout, or nowhere.
+class TraceOutput {
+  public:
+    bool Open(const std::string& path) {
+        if (path.empty()) return true;
+        if (path == "-") {
+            out = &std::cout;
+        } else {
+            file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+            if (!*file) return false;
+            out = file.get();
+        }
+        Engine::Trace::SetSink([this](const std::string& line) { *out << line << '\n'; });
+        return true;
+    }
+    ~TraceOutput() {
+        Engine::Trace::ClearSink();
+        if (out) out->flush();
+    }
+
+  private:
+    std::unique_ptr<std::ofstream> file;
+    std::ostream* out = nullptr;
+};
+
+std::optional<std::string> readScript(const std::string& path) {
+    if (path == "-") {
+        std::stringstream ss;
+        ss << std::cin.rdbuf();
+        return ss.str();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Engine::LogLevel levelFromName(const std::string& n) {
+    if (n == "info") return Engine::LogLevel::Info;
+    if (n == "warning") return Engine::LogLevel::Warning;
+    return Engine::LogLevel::Error;
+}
+
+}  // namespace
+
+int RunGame(const AppOptions& o, Engine::Platform& platform) {
+    // Log: errors always reach stderr; with a trace, every line that passes goes there too.
+    int stderrSink = Engine::Log::AddSink([](Engine::LogLevel level, std::string_view text) {
+        if (level == Engine::LogLevel::Error)
+            std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
+    });
+    if (!o.logLevel.empty()) Engine::Log::ForceFilter(levelFromName(o.logLevel));
+
+    TraceOutput trace;
+    if (!trace.Open(o.tracePath)) {
+        std::fprintf(stderr, "catroad: --trace: cannot write '%s'\n", o.tracePath.c_str());
+        return 2;
+    }
+    int traceSink = Engine::Log::AddSink([](Engine::LogLevel level, std::string_view text) {
+        if (Engine::Trace::Enabled())
+            Engine::Trace::Emit("log", {{"level", Engine::LogLevelName(level)}, {"text", text}});
+    });
+
+    Engine::ScriptSyntax syntax;
+    AppServices::AddScriptVerbs(syntax);
+    std::optional<Engine::ScriptRunner> script;
+    if (!o.scriptPath.empty()) {
+        auto text = readScript(o.scriptPath);
+        if (!text) {
+            std::fprintf(stderr, "catroad: --script: cannot read '%s'\n", o.scriptPath.c_str());
+            return 2;
+        }
+        Engine::ParsedScript parsed = Engine::ParseScript(*text, syntax);
+        if (parsed.error) {
+            std::fprintf(stderr, "catroad: script %s: %s\n", o.scriptPath.c_str(),
+                         parsed.error->Text().c_str());
+            return 2;
+        }
+        script.emplace(std::move(parsed.commands));
+    }
+
+    // A player gets a fresh game each launch; a headless run is reproducible.
+    uint64_t seed =
+        o.seed ? *o.seed
+        : platform.Headless()
+            ? 1
+            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Engine::Random::InitState(seed);
+
+    Engine::Resources::SetRoot(o.resources.empty() ? Engine::Resources::FindDefaultRoot(nullptr)
+                                                   : std::filesystem::path(o.resources));
+    if (!o.lang.empty()) Engine::Host::SetLanguage(o.lang);
+    if (!o.country.empty()) Engine::Host::SetCountry(o.country);
+    if (o.offline) Engine::Host::ForceOnline(false);
+
+    std::string startError;
+    if (!AppServices::Start(o, startError)) {
+        std::fprintf(stderr, "catroad: %s\n", startError.c_str());
+        return 2;
+    }
+    if (script) AppServices::AttachScript(*script);
+
+    Engine::Input::Install();
+    Engine::Physics::Install();
+    AppServices::RegisterScenes();
+    Engine::SceneManager::LoadScene(0);
+
+    // Without a script or a time limit a headless run would never end.
+    double limit = o.seconds ? *o.seconds : (!script && platform.Headless() ? 60.0 : -1.0);
+    int exitCode = 0;
+    while (platform.PumpEvents()) {
+        Engine::GameLoop::Frame(platform.FrameDelta());
+        AppServices::AfterFrame();
+        platform.Present();
+        double now = Engine::Time::RealtimeSinceStartup();
+        if (script) {
+            script->Step(now);
+            if (script->QuitRequested()) break;
+            if (script->Finished() && !o.seconds && platform.Headless()) break;
+        }
+        if (limit > 0 && now + 1e-9 >= limit) break;
+    }
+
+    AppServices::Stop();
+    Engine::SceneManager::UnloadAll();
+    Engine::MainThread::Clear();
+    Engine::Log::RemoveSink(traceSink);
+    Engine::Log::RemoveSink(stderrSink);
+    return exitCode;
+}
