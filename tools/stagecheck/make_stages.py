@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Writes resources/StageDataCsv/stage_csv_<id> for every id the game can draw.
+
+Ids 1-10 are laid out by hand below (they teach the game); the level ids are grown row by
+row from a fixed seed within each level's limits. The geometry mirrors the stage checker
+(catroad-stagecheck), which has the last word; this script only has to propose layouts
+that pass it, with a little air between blocks. Run it from anywhere:
+    python3 tools/stagecheck/make_stages.py
+"""
+import math
+import os
+import random
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.normpath(os.path.join(HERE, "..", "..", "resources", "StageDataCsv"))
+
+DIS = {"L": 1.9, "M": 1.2, "S": 0.8, "LL": 3.8}
+S2 = math.sqrt(0.5)
+FWD = {"R": (S2, S2), "Lf": (-S2, S2)}  # (x, z) of Right / Left
+FIRST = (-3.0, 2.5)
+ROAD_MAX = 12.0
+X_LIMIT = 6.0      # the checker allows 7; keep the row well inside the view
+AIR = 0.25         # wanted gap between footprints (the checker only forbids overlap)
+SIDE = 0.8
+
+
+def layout(rows):
+    """rows: list of (size, dl, turn, move). Returns per-block dicts like the builder."""
+    out = []
+    n = len(rows)
+    for r, (size, dl, turn, move) in enumerate(rows):
+        sz = "LL" if r in (0, n - 1) else size
+        if r == 0:
+            out.append(dict(pos=FIRST, vec="R", size="LL", move=False, travel=0.0))
+            continue
+        prev = out[-1]
+        vec = prev["vec"]
+        if turn:
+            vec = "Lf" if vec == "R" else "R"
+        step = DIS[sz] + dl
+        f = FWD[vec]
+        pos = (prev["pos"][0] + f[0] * step, prev["pos"][1] + f[1] * step)
+        travel = 0.0
+        if move and 0 < r < n - 1:
+            travel = 0.45 * min(dl, rows[r + 1][1])
+        out.append(dict(pos=pos, vec=vec, size=sz, move=bool(move), travel=travel))
+    return out
+
+
+def footprint(b):
+    half = DIS[b["size"]] / 2
+    front = half + abs(b["travel"])
+    side = half + (SIDE if b["move"] else 0.0)
+    return (front, side) if b["vec"] == "R" else (side, front)
+
+
+def problems(rows, air=AIR, upto=None):
+    """What the checker would reject (plus `air` and the tighter x limit), among the
+    blocks before `upto` (all by default)."""
+    bad = []
+    bl = layout(rows)
+    n = len(bl)
+    if upto is None:
+        if n < 2 or n > 22:
+            bad.append("rows")
+    else:
+        bl = bl[:upto]
+        n = len(bl)
+    if rows[0][2] or rows[0][3]:
+        bad.append("first row flags")
+    for i in range(n):
+        ri, li = footprint(bl[i])
+        for j in range(i + 1, n):
+            rj, lj = footprint(bl[j])
+            dx = bl[j]["pos"][0] - bl[i]["pos"][0]
+            dz = bl[j]["pos"][1] - bl[i]["pos"][1]
+            du = abs(dx * S2 + dz * S2)
+            dv = abs(-dx * S2 + dz * S2)
+            if du < ri + rj + air and dv < li + lj + air:
+                bad.append(f"overlap {i} {j}")
+    for i in range(n - 1):
+        a, b = bl[i], bl[i + 1]
+        if i == 0 and a["vec"] != b["vec"]:
+            bad.append("turn at 1")
+            continue
+        turn = i != 0 and a["vec"] != b["vec"]
+        d = FWD[b["vec"]]
+        if turn:
+            s = (a["pos"][0] + d[0] * 0.95, a["pos"][1] + d[1] * 0.95)
+        else:
+            f = FWD[a["vec"]]
+            k = DIS[a["size"]] * 0.45 + 0.05
+            s = (a["pos"][0] + f[0] * k, a["pos"][1] + f[1] * k)
+        vx, vz = b["pos"][0] - s[0], b["pos"][1] - s[1]
+        t = vx * d[0] + vz * d[1]
+        h = math.hypot(vx - d[0] * t, vz - d[1] * t)
+        if h > 1e-3 or t + abs(b["travel"]) > ROAD_MAX - 1:
+            bad.append(f"crossing {i}")
+    for i, b in enumerate(bl):
+        if abs(b["pos"][0]) > X_LIMIT:
+            bad.append(f"x {i}")
+    return bad
+
+
+def csv(rows):
+    lines = []
+    n = len(rows)
+    for r, (size, dl, turn, move) in enumerate(rows):
+        if r in (0, n - 1):
+            size = "L"
+        lines.append(f"{r},{size},{dl},{'Yes' if turn else 'No'},{'Yes' if move else 'No'}")
+    return "\n".join(lines) + "\n"
+
+
+# Hand-made teaching stages: (size, DistanceLv, turn, move); row 0 and the last row are LL.
+T, F = True, False
+TEACH = {
+    # 1: straight and still: learn to hold and release.
+    1: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 1, F, F)],
+    # 2: straight, longer gaps to judge.
+    2: [("L", 1, F, F), ("L", 2, F, F), ("L", 2, F, F), ("L", 1, F, F)],
+    # 3: the row turns once.
+    3: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 1, T, F), ("L", 1, F, F)],
+    # 4: two turns, varied gaps.
+    4: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 2, T, F), ("L", 1, F, F),
+        ("L", 1, T, F), ("L", 2, F, F), ("L", 1, F, F)],
+    # 5: the first small blocks.
+    5: [("L", 1, F, F), ("L", 2, F, F), ("M", 1, F, F), ("L", 2, T, F), ("M", 1, F, F),
+        ("L", 2, T, F), ("M", 2, F, F), ("L", 1, F, F)],
+    # 6: one block slides; the rest stand still.
+    6: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 2, T, F), ("L", 2, F, T),
+        ("L", 2, T, F), ("L", 2, F, F), ("L", 1, T, F)],
+    # 7: a sliding block among small blocks.
+    7: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, F), ("L", 2, T, F), ("L", 2, F, T),
+        ("M", 2, F, F), ("L", 2, T, F), ("M", 1, F, F), ("L", 1, F, F)],
+    # 8: two sliding blocks, the first very small one.
+    8: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, T), ("L", 2, T, F), ("S", 2, F, F),
+        ("L", 2, F, F), ("M", 2, T, T), ("L", 2, F, F), ("L", 1, T, F)],
+    # 9: longer gaps and more turns.
+    9: [("L", 1, F, F), ("L", 2, F, F), ("M", 3, F, F), ("L", 2, T, F), ("M", 2, F, T),
+        ("S", 2, T, F), ("L", 2, F, F), ("M", 3, T, F), ("L", 2, F, T), ("L", 1, T, F)],
+    # 10: everything so far in one longer run.
+    10: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, F), ("S", 2, T, F), ("L", 3, F, T),
+         ("M", 2, T, F), ("L", 2, F, F), ("S", 2, F, F), ("M", 3, T, T), ("L", 2, F, F),
+         ("S", 2, T, F), ("L", 1, F, F)],
+}
+
+# Level limits: block count, size weights (L, M, S), gap range, turn chance, moving blocks.
+LEVELS = {
+    "Easy": dict(ids=range(12, 26), blocks=(8, 11), sizes=(70, 30, 0), dl=(1, 3),
+                 turn=0.30, moves=(0, 1)),
+    "Normal": dict(ids=range(27, 41), blocks=(10, 14), sizes=(35, 50, 15), dl=(1, 4),
+                   turn=0.40, moves=(1, 2)),
+    "Hard": dict(ids=range(42, 51), blocks=(13, 17), sizes=(10, 50, 40), dl=(2, 5),
+                 turn=0.50, moves=(2, 4)),
+    "ExHard": dict(ids=range(52, 61), blocks=(16, 21), sizes=(0, 30, 70), dl=(3, 6),
+                   turn=0.60, moves=(4, 6)),
+}
+
+
+def grow(rng, lv):
+    n = rng.randint(*lv["blocks"])
+    moves = rng.randint(*lv["moves"])
+    movers = set(rng.sample(range(2, n - 1), min(moves, n - 3)))
+    for _ in range(2000):
+        rows = [("L", 1, F, F)]
+        ok = True
+        for r in range(1, n):
+            placed = False
+            for _ in range(60):
+                size = rng.choices("LMS", weights=lv["sizes"])[0]
+                dl = rng.randint(*lv["dl"])
+                turn = r > 1 and rng.random() < lv["turn"]
+                cand = rows + [(size, dl, turn, r in movers)]
+                # Judge the new block against what stands; the next row is unknown yet,
+                # so assume the travel of a mover against its own gap.
+                probe = cand + [("L", dl, F, F)] if r < n - 1 else cand
+                if not problems(probe, upto=r + 1):
+                    rows = cand
+                    placed = True
+                    break
+            if not placed:
+                ok = False
+                break
+        if ok and not problems(rows):
+            return rows
+    raise SystemExit("no layout found")
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for sid, rows in TEACH.items():
+        bad = problems(rows)
+        if bad:
+            raise SystemExit(f"stage {sid}: {bad}")
+        write(sid, rows)
+    rng = random.Random(20240611)
+    for name, lv in LEVELS.items():
+        for sid in lv["ids"]:
+            write(sid, grow(rng, lv))
+
+
+def write(sid, rows):
+    with open(os.path.join(OUT, f"stage_csv_{sid}"), "w", newline="\n") as f:
+        f.write(csv(rows))
+
+
+if __name__ == "__main__":
+    main()
