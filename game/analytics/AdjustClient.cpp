@@ -1,0 +1,50 @@
+#include "game/analytics/AdjustClient.h"
+
+#include "engine/core/Log.h"
+#include "game/analytics/AdjustClientImplAndroid.h"
+#include "game/analytics/AdjustClientImplNull.h"
+#include "game/app/MaskSecret.h"
+
+namespace NativeSDK::AdjustSDK {
+
+std::unique_ptr<AdjustClient> AdjustClient::instance;
+
+AdjustClient& AdjustClient::Instance() {
+    if (!instance) instance.reset(new AdjustClient());
+    return *instance;
+}
+
+void AdjustClient::ResetInstance() {
+    instance.reset();
+}
+
+IAdjustClientImpl& AdjustClient::preparedImpl() {
+    if (!impl) impl = &AdjustClientImpl::AdjustClientImplNull::Instance();
+    return *impl;
+}
+
+std::unique_ptr<IAdjustClientImpl> AdjustClient::createInstance() {
+    return std::make_unique<AdjustClientImpl::AdjustClientImplAndroid>();
+}
+
+void AdjustClient::Initialize(const AdjustClientConfig* config, bool isProductionBuild) {
+    Engine::Log::InfoF("AdjustClient.Initialize({0}, {1})", config ? config->ToString() : "null",
+                       isProductionBuild ? "True" : "False");
+    boundImpl = createInstance();
+    impl = boundImpl.get();
+    impl->Initialize(config, isProductionBuild);
+}
+
+void AdjustClient::TrackEvent(const Attribution::AttributionEvent* adjustEvent) {
+    Engine::Log::InfoF("AdjustClient.TrackEvent({0})",
+                       adjustEvent ? "AdjustEvent(" + MaskSecret(adjustEvent->EventToken()) + ")"
+                                   : std::string("null"));
+    preparedImpl().TrackEvent(adjustEvent);
+}
+
+void AdjustClient::TrackEvent(std::string_view eventToken) {
+    Engine::Log::InfoF("AdjustClient.TrackEvent({0})", MaskSecret(eventToken));
+    preparedImpl().TrackEvent(eventToken);
+}
+
+}  // namespace NativeSDK::AdjustSDK

@@ -1,0 +1,129 @@
+#include "sdk/attribution/LocalAttribution.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+namespace Attribution {
+namespace {
+
+struct State {
+    bool started = false;
+    Environment environment = Environment::Sandbox;
+    LogLevel logLevel = LogLevel::Info;
+    int64_t tracked = 0;
+    std::filesystem::path dataDir;
+    std::ofstream file;
+    bool fileFailed = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// The service's own messages honour its log level, then the engine's filter.
+bool speaks(LogLevel level) {
+    LogLevel current = state().logLevel;
+    return current != LogLevel::Suppress && static_cast<int>(level) >= static_cast<int>(current);
+}
+
+void append(const nlohmann::ordered_json& record) {
+    State& s = state();
+    if (s.dataDir.empty() || s.fileFailed) return;
+    if (!s.file.is_open()) {
+        std::error_code ec;
+        std::filesystem::create_directories(s.dataDir, ec);
+        s.file.open(s.dataDir / "attribution.jsonl", std::ios::app | std::ios::binary);
+        if (!s.file) {
+            s.fileFailed = true;
+            Engine::Log::ErrorF("Attribution: cannot write {}; events are not recorded",
+                                (s.dataDir / "attribution.jsonl").string());
+            return;
+        }
+    }
+    s.file << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    s.file.flush();
+}
+
+}  // namespace
+
+void LocalAttribution::Start(const AttributionConfig& config) {
+    State& s = state();
+    s.logLevel = config.GetLogLevel();
+    if (s.started) {
+        if (speaks(LogLevel::Warn)) Engine::Log::Warning("Attribution: already started");
+        return;
+    }
+    if (config.AppToken().empty()) {
+        if (speaks(LogLevel::Error))
+            Engine::Log::Error("Attribution: the app token is empty; the service is not started");
+        return;
+    }
+    s.started = true;
+    s.environment = config.GetEnvironment();
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    record["type"] = "start";
+    record["environment"] = EnvironmentName(s.environment);
+    record["log_level"] = LogLevelName(s.logLevel);
+    append(record);
+    if (speaks(LogLevel::Info))
+        Engine::Log::InfoF("Attribution: started in the {} environment",
+                           EnvironmentName(s.environment));
+}
+
+bool LocalAttribution::IsStarted() {
+    return state().started;
+}
+
+Environment LocalAttribution::CurrentEnvironment() {
+    return state().environment;
+}
+
+void LocalAttribution::TrackEvent(const AttributionEvent& event) {
+    State& s = state();
+    if (!s.started) {
+        if (speaks(LogLevel::Warn))
+            Engine::Log::Warning("Attribution: not started; the event is dropped");
+        return;
+    }
+    if (event.EventToken().empty()) {
+        if (speaks(LogLevel::Error))
+            Engine::Log::Error("Attribution: an event without token is dropped");
+        return;
+    }
+    ++s.tracked;
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    record["type"] = "event";
+    record["token"] = event.EventToken();
+    record["environment"] = EnvironmentName(s.environment);
+    append(record);
+    Engine::Trace::Emit("attribution", {{"token", event.EventToken()}});
+}
+
+int64_t LocalAttribution::TrackedCount() {
+    return state().tracked;
+}
+
+void LocalAttribution::SetDataDir(std::filesystem::path dir) {
+    State& s = state();
+    s.file.close();
+    s.fileFailed = false;
+    s.dataDir = std::move(dir);
+}
+
+std::filesystem::path LocalAttribution::RecordPath() {
+    const State& s = state();
+    return s.dataDir.empty() ? std::filesystem::path() : s.dataDir / "attribution.jsonl";
+}
+
+void LocalAttribution::Reset() {
+    State& s = state();
+    s.file.close();
+    s = State{};
+}
+
+}  // namespace Attribution
