@@ -1,6 +1,14 @@
 #include "game/app/AppServices.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/prefs/PersistentStore.h"
+#include "game/app/DataDir.h"
+#include "sdk/ad_network/AdMode.h"
+#include "sdk/ad_network/LocalAdNetwork.h"
+#include "sdk/analytics/LocalAnalytics.h"
+#include "sdk/analytics/LocalRemoteConfig.h"
+#include "sdk/attribution/LocalAttribution.h"
 
 namespace AppServices {
 
@@ -13,11 +21,27 @@ void AddScriptVerbs(Engine::ScriptSyntax& syntax) {
                     {"perfect", "hit", "miss", "random", "off"}});
 }
 
-bool Start(const AppOptions&, std::string&) {
+bool Start(const AppOptions& o, std::string& error) {
+    std::filesystem::path dir = DataDir::Prepare(o.dataDir);
+    Engine::PersistentStore& store = Engine::PersistentStore::Instance();
+    store.Open(dir);
+    for (const auto& [key, value] : o.prefs) store.SetInt(key, value);
+    if (!o.prefs.empty()) store.Save();
+
+    AdNetwork::LocalAdNetwork::SetMode(
+        AdNetwork::ParseAdMode(o.ads.empty() ? "fill" : o.ads).value_or(AdNetwork::AdMode::Fill));
+    Analytics::LocalAnalytics::SetDataDir(dir);
+    Attribution::LocalAttribution::SetDataDir(dir);
+    if (!o.remoteConfig.empty()) Analytics::LocalRemoteConfig::SetSourcePath(o.remoteConfig);
+    (void)error;
     return true;
 }
 
-void AttachScript(Engine::ScriptRunner&) {}
+void AttachScript(Engine::ScriptRunner& runner) {
+    runner.SetHandler("ads", [](const Engine::ScriptCommand& c) {
+        if (auto mode = AdNetwork::ParseAdMode(c.word)) AdNetwork::LocalAdNetwork::SetMode(*mode);
+    });
+}
 
 void RegisterScenes() {
     if (!Engine::SceneManager::IsRegistered(0))
@@ -27,6 +51,10 @@ void RegisterScenes() {
 }
 
 void AfterFrame() {}
-void Stop() {}
+
+void Stop() {
+    Analytics::LocalAnalytics::Shutdown();
+    Engine::PersistentStore::Instance().Close();
+}
 
 }  // namespace AppServices
