@@ -177,7 +177,8 @@ TEST_F(TransformTween, RotationsTakeTheShorterWay) {
 }
 
 TEST_F(TransformTween, MovesAndScalesReachTheirTargets) {
-    Transform& p = parent->GetTransform();
+    // Each case gets a fresh scene: reach the parent through the fixture, never a stale ref.
+    auto root = [&]() -> Transform& { return parent->GetTransform(); };
     struct Case {
         const char* name;
         std::function<TweenHandle()> make;
@@ -227,15 +228,16 @@ TEST_F(TransformTween, MovesAndScalesReachTheirTargets) {
          [&] { return tr->LocalScale(); },
          {2, 2, 2}},
         {"ScaleUniform",
-         [&] { return Tweens::Scale(p, 0.5f, 0.3f); },
-         [&] { return p.LocalScale(); },
+         [&] { return Tweens::Scale(root(), 0.5f, 0.3f); },
+         [&] { return root().LocalScale(); },
          {0.5f, 0.5f, 0.5f}},
         {"ToVector3",
          [&] {
-             return Tweens::ToVector3([&] { return p.LocalPosition(); },
-                                      [&](Vector3 v) { p.SetLocalPosition(v); }, {0, 0, 9}, 0.3f);
+             return Tweens::ToVector3([&] { return root().LocalPosition(); },
+                                      [&](Vector3 v) { root().SetLocalPosition(v); }, {0, 0, 9},
+                                      0.3f);
          },
-         [&] { return p.LocalPosition(); },
+         [&] { return root().LocalPosition(); },
          {0, 0, 9}},
     };
     for (const Case& c : cases) {
