@@ -1,0 +1,50 @@
+#pragma once
+// The user data that survives a restart: eight integers over the persistent store. Every
+// save is flushed before it returns; every load reads the store (nothing is cached here).
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/Component.h"
+
+namespace Engine {
+class PersistentStore;
+}
+
+class TestPlayerPrefs : public Engine::Component {
+  public:
+    static constexpr std::string_view USER_HAVE_COIN_NUM_KEY = "userHaveCoinNum";
+    static constexpr std::string_view USER_TAKE_CAT_NUM_KEY = "userTakeCatNum";
+    static constexpr std::string_view USER_EQUIP_CAT_ID_KEY = "userEquipCatId";
+    static constexpr std::string_view USER_BEST_SCORE_KEY = "userBestScorePt";
+    static constexpr std::string_view USER_SOUND_STATE_KEY = "userSoundSettingState";
+    static constexpr std::string_view USER_VIB_STATE_KEY = "userVibSettingState";
+    static constexpr std::string_view USER_NOW_STAGE_NO_KEY = "userNowStageNo";
+    static constexpr std::string_view USER_AGREE_DONE_KEY = "userAgree";
+
+    // Works on the process-wide store.
+    TestPlayerPrefs();
+    explicit TestPlayerPrefs(Engine::PersistentStore& store);
+
+    void SaveHaveCoin(int setCoinNum);
+    int LoadUserHaveCoinNum();
+    void SaveTakeCatId(int takeNum);
+    int LoadUserTakeCatNum();
+    void SaveEquipCatId(int equipId);
+    int LoadUserEquipCatId();
+    void SaveBestScore(int saveScore);
+    int LoadBestScore();
+    void SaveSoundSetting(int isSoundActive);
+    int LoadSoundSetting();
+    void SaveVibSetting(int isVibActive);
+    int LoadVibSetting();
+    void SaveNowStage(int stageNo);
+    int LoadNowStage();
+    void SaveUserAgree(int isAgree);
+    int LoadUserAgreeState();
+
+  private:
+    void save(std::string_view key, int value);
+    int load(std::string_view key, int defaultValue) const;
+
+    Engine::PersistentStore& store;
+};

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "engine/prefs/PersistentStore.h"
+#include "unit/prefs/PrefsTestSupport.h"
+
+using Engine::PersistentStore;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* KEYS[] = {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7"};
+
+// Saves every key with one rising number, as fast as it can, until it is killed.
+[[noreturn]] void saveForever(const fs::path& dir, int32_t first) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::alarm(20);  // never outlive a broken test
+    PersistentStore s;
+    s.Open(dir);
+    for (int32_t v = first;; ++v) {
+        for (const char* k : KEYS) s.SetInt(k, v);
+        s.Save();
+    }
+}
+
+class StoreCrash : public PrefsTest::Fixture {};
+
+TEST_F(StoreCrash, KillDuringSavesLeavesTheOldOrANewerWholeSet) {
+    std::mt19937 timing(20240611);  // kill points only
+    std::uniform_int_distribution<int> delayUs(200, 6000);
+    int32_t last = 0;  // what every key held after the previous kill; 0 = nothing saved yet
+    int cutMidSave = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) saveForever(dir, last + 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(timing)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        if (fs::exists(dir / "prefs.txt.tmp")) ++cutMidSave;
+
+        PersistentStore s;
+        ASSERT_TRUE(s.Open(dir));
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        const int32_t now = s.GetInt(KEYS[0], 0);
+        for (const char* k : KEYS) ASSERT_EQ(s.GetInt(k, 0), now) << k;
+        ASSERT_GE(now, last);
+        last = now;
+        const std::vector<std::string> left = PrefsTest::FileNames(dir);
+        ASSERT_TRUE(left.empty() || left == std::vector<std::string>{"prefs.txt"});
+    }
+    EXPECT_GT(last, 40);  // the children really were saving
+    RecordProperty("killed_with_temp_file", cutMidSave);
+}
+
+}  // namespace
