@@ -492,7 +492,9 @@ TweenHandle& TweenHandle::SetEase(Ease e) {
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-    if (Record* r = Resolve(*this); r && !r->started) r->delay = std::max(0.0f, seconds);
+    // A nested tween's delay is already part of its place in the sequence.
+    if (Record* r = Resolve(*this); r && !r->started && !r->nested)
+        r->delay = std::max(0.0f, seconds);
     return *this;
 }
 

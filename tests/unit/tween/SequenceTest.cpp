@@ -43,6 +43,20 @@ TEST_F(SequenceTiming, SequenceMadeDuringAFrameStartsOnTheNextOne) {
     EXPECT_EQ(fired, made + 12);
 }
 
+// Game code runs before the tween system in a frame: what it starts then waits for the next.
+TEST_F(SequenceTiming, StepsMadeByGameCodeInAFrameCountFromTheNextFrame) {
+    int64_t seqFired = -1, delayFired = -1;
+    int h = GameLoop::AddSystem(FramePhase::Early, [&] {
+        if (Now() != 3) return;
+        Sequence::Create().AppendInterval(0.25f).AppendCallback([&] { seqFired = Now(); });
+        Routines::Delay(0.25f, [&] { delayFired = Now(); });
+    });
+    Frames(30);
+    GameLoop::RemoveSystem(h);
+    EXPECT_EQ(seqFired, 3 + 12);
+    EXPECT_EQ(delayFired, 3 + 12);
+}
+
 TEST_F(SequenceTiming, RoutineDelayUsesTheSameClock) {
     struct Case {
         float seconds;
