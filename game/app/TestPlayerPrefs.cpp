@@ -29,55 +29,55 @@ int TestPlayerPrefs::load(std::string_view key, int defaultValue) const {
 void TestPlayerPrefs::SaveHaveCoin(int setCoinNum) {
     save(USER_HAVE_COIN_NUM_KEY, setCoinNum);
 }
-int TestPlayerPrefs::LoadUserHaveCoinNum() {
+int TestPlayerPrefs::LoadUserHaveCoinNum() const {
     return load(USER_HAVE_COIN_NUM_KEY, DEFAULT_HAVE_COIN_NUM);
 }
 
 void TestPlayerPrefs::SaveTakeCatId(int takeNum) {
     save(USER_TAKE_CAT_NUM_KEY, takeNum);
 }
-int TestPlayerPrefs::LoadUserTakeCatNum() {
+int TestPlayerPrefs::LoadUserTakeCatNum() const {
     return load(USER_TAKE_CAT_NUM_KEY, DEFAULT_TAKE_CAT_NUM);
 }
 
 void TestPlayerPrefs::SaveEquipCatId(int equipId) {
     save(USER_EQUIP_CAT_ID_KEY, equipId);
 }
-int TestPlayerPrefs::LoadUserEquipCatId() {
+int TestPlayerPrefs::LoadUserEquipCatId() const {
     return load(USER_EQUIP_CAT_ID_KEY, DEFAULT_EQUIP_CAT_ID);
 }
 
 void TestPlayerPrefs::SaveBestScore(int saveScore) {
     save(USER_BEST_SCORE_KEY, saveScore);
 }
-int TestPlayerPrefs::LoadBestScore() {
+int TestPlayerPrefs::LoadBestScore() const {
     return load(USER_BEST_SCORE_KEY, DEFAULT_BEST_SCORE);
 }
 
 void TestPlayerPrefs::SaveSoundSetting(int isSoundActive) {
     save(USER_SOUND_STATE_KEY, isSoundActive);
 }
-int TestPlayerPrefs::LoadSoundSetting() {
+int TestPlayerPrefs::LoadSoundSetting() const {
     return load(USER_SOUND_STATE_KEY, DEFAULT_SOUND_STATE);
 }
 
 void TestPlayerPrefs::SaveVibSetting(int isVibActive) {
     save(USER_VIB_STATE_KEY, isVibActive);
 }
-int TestPlayerPrefs::LoadVibSetting() {
+int TestPlayerPrefs::LoadVibSetting() const {
     return load(USER_VIB_STATE_KEY, DEFAULT_VIB_STATE);
 }
 
 void TestPlayerPrefs::SaveNowStage(int stageNo) {
     save(USER_NOW_STAGE_NO_KEY, stageNo);
 }
-int TestPlayerPrefs::LoadNowStage() {
+int TestPlayerPrefs::LoadNowStage() const {
     return load(USER_NOW_STAGE_NO_KEY, DEFAULT_NOW_STAGE_NO);
 }
 
 void TestPlayerPrefs::SaveUserAgree(int isAgree) {
     save(USER_AGREE_DONE_KEY, isAgree);
 }
-int TestPlayerPrefs::LoadUserAgreeState() {
+int TestPlayerPrefs::LoadUserAgreeState() const {
     return load(USER_AGREE_DONE_KEY, DEFAULT_AGREE_DONE);
 }

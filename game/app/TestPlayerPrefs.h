@@ -26,21 +26,21 @@ class TestPlayerPrefs : public Engine::Component {
     explicit TestPlayerPrefs(Engine::PersistentStore& store);
 
     void SaveHaveCoin(int setCoinNum);
-    int LoadUserHaveCoinNum();
+    int LoadUserHaveCoinNum() const;
     void SaveTakeCatId(int takeNum);
-    int LoadUserTakeCatNum();
+    int LoadUserTakeCatNum() const;
     void SaveEquipCatId(int equipId);
-    int LoadUserEquipCatId();
+    int LoadUserEquipCatId() const;
     void SaveBestScore(int saveScore);
-    int LoadBestScore();
+    int LoadBestScore() const;
     void SaveSoundSetting(int isSoundActive);
-    int LoadSoundSetting();
+    int LoadSoundSetting() const;
     void SaveVibSetting(int isVibActive);
-    int LoadVibSetting();
+    int LoadVibSetting() const;
     void SaveNowStage(int stageNo);
-    int LoadNowStage();
+    int LoadNowStage() const;
     void SaveUserAgree(int isAgree);
-    int LoadUserAgreeState();
+    int LoadUserAgreeState() const;
 
   private:
     void save(std::string_view key, int value);

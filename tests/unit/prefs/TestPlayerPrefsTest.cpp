@@ -24,7 +24,7 @@ struct PrefCase {
     const char* storedKey;
     int freshValue;
     void (TestPlayerPrefs::*save)(int);
-    int (TestPlayerPrefs::*load)();
+    int (TestPlayerPrefs::*load)() const;
     int saved;  // not the default, and unchecked values pass through unchanged
 };
 
@@ -141,11 +141,18 @@ TEST_F(PlayerPrefs, DefaultsApplyAfterABadFile) {
 TEST_F(PlayerPrefs, ValuesSavedByAnotherProcessAreThereAfterItEnds) {
     const char* self = std::getenv("CATROAD_TEST_HELPER");
     const std::string exe = self && *self ? self : "/proc/self/exe";
+    // Everything the child needs is built before the fork: only exec runs in it.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(WRITER_ENV) + "=" + dir.string());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* const argv[] = {const_cast<char*>(exe.c_str()), nullptr};
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::setenv(WRITER_ENV, dir.c_str(), 1);
-        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        ::execve(exe.c_str(), argv, envp.data());
         std::_Exit(127);
     }
     int status = 0;
