@@ -159,6 +159,22 @@ TEST_F(SequenceOrder, RestartLoopsRepeatCallbacksAndRewindTweens) {
     EXPECT_EQ(v, 1.0f);
 }
 
+TEST_F(SequenceOrder, YoyoSequencePlaysBackAndFiresCallbacksOnTheWayBack) {
+    std::vector<int64_t> at;
+    float v = 0;
+    Sequence::Create()
+        .Append(Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1, 0.2f))
+        .InsertCallback(0.1f, [&] { at.push_back(Now()); })
+        .SetLoops(2, LoopType::Yoyo)
+        .OnComplete([&] { at.push_back(-Now()); });
+    Frames(9);
+    EXPECT_NEAR(v, 1.0f, 1e-4f);
+    Frames(20);
+    // 0.1 s on the way out, 0.3 s (0.1 s before the end) on the way back.
+    EXPECT_EQ(at, (std::vector<int64_t>{5, 14, -18}));
+    EXPECT_EQ(v, 0.0f);
+}
+
 TEST_F(SequenceOrder, YoyoLoopsOfATweenEndWhereTheLoopCountSays) {
     struct Case {
         int loops;
