@@ -166,7 +166,7 @@ RoutineHandle Start(std::function<bool(float dt)> stepFn, bool ignoreTimeScale) 
     r.createdFrame = Time::FrameCount();
     r.step = std::move(stepFn);
     if (!r.step) r.step = [](float) { return false; };
-    if (!p.updating && p.active.size() == p.active.capacity()) compact();
+    if (!p.updating && p.busy == 0 && p.active.size() == p.active.capacity()) compact();
     p.active.push_back({index, r.generation});
     return RoutineAccess::Make(index, r.generation);
 }

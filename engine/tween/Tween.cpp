@@ -437,7 +437,8 @@ TweenHandle CreateRecord(bool isSequence) {
     r.ease = isSequence ? Ease::Linear : Ease::Default;
     r.createdSerial = p.serial;
     r.createdFrame = Time::FrameCount();
-    if (!p.updating && p.active.size() == p.active.capacity()) compactActive();
+    // Compacting while a kill loop walks the list would shift it under that loop.
+    if (!p.updating && p.busy == 0 && p.active.size() == p.active.capacity()) compactActive();
     p.active.push_back({index, gen});
     return TweenAccess::Make(index, gen);
 }
@@ -700,7 +701,8 @@ int KillTarget(const void* target, bool complete) {
     Pool& p = pool();
     BusyScope busy;
     int killed = 0;
-    for (size_t i = 0; i < p.active.size(); ++i) {
+    size_t n = p.active.size();  // not what completion callbacks create
+    for (size_t i = 0; i < n; ++i) {
         Slot s = p.active[i];
         Record& r = At(s.index);
         if (r.generation != s.generation || !live(r) || r.nested || r.target != target) continue;
@@ -744,6 +746,12 @@ void Install() {
     Scene::SetObjectFreedHook([](GameObject& obj) { onFreed(obj); });
     p.installed = true;
 }
+
+namespace {
+// Installed while the program loads, so the first tween of a run never adds a system from
+// inside the loop's own iteration over its systems (a UI click creating a tween).
+[[maybe_unused]] const bool installedAtLoad = (Install(), true);
+}  // namespace
 
 void Update(float scaledDt, float unscaledDt) {
     updateTweens(scaledDt, unscaledDt, NO_FRAME);
