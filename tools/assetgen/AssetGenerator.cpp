@@ -9,6 +9,8 @@
 
 namespace AssetGen {
 namespace {
+namespace fs = std::filesystem;
+
 class Writer {
   public:
     Writer(std::filesystem::path root, GenerateResult& result) : root(std::move(root)), r(result) {}
@@ -49,6 +51,12 @@ void writeSounds(Writer& w, uint32_t seed) {
 GenerateResult GenerateAll(const std::filesystem::path& outDir, uint32_t seed) {
     GenerateResult r;
     Writer w(outDir, r);
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec || !fs::is_directory(outDir)) {
+        w.Fail("cannot create " + outDir.string() + (ec ? ": " + ec.message() : ""));
+        return r;
+    }
     writeSounds(w, seed);
     if (!r.ok) return r;
     std::string manifest;
