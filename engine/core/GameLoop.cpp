@@ -1,6 +1,6 @@
 #include "engine/core/GameLoop.h"
 
-#include <vector>
+#include <deque>
 
 #include "engine/core/MainThread.h"
 #include "engine/core/SceneManager.h"
@@ -14,7 +14,7 @@ struct Entry {
     GameLoop::System system;
 };
 struct Systems {
-    std::vector<Entry> list;
+    std::deque<Entry> list;  // adding while running must not move the running entry
     int next = 1;
 };
 Systems& systems() {
