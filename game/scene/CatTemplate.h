@@ -11,7 +11,7 @@
 namespace GameScene::SceneContent {
 
 // The cat's pivot stands this high above its feet (the road's and the blocks' top).
-constexpr float CAT_FOOT_Y = -0.37f;
+constexpr float CAT_FOOT_Y = -0.40f;
 
 Engine::Prefab MakeCatPrefab();
 // A plain cat body, facing +z, feet at y = 0.
