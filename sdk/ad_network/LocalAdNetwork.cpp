@@ -401,7 +401,6 @@ void LocalAdNetwork::Click() {
 void LocalAdNetwork::Reset() {
     Network& n = net();
     uint64_t epoch = n.epoch + 1;
-    n.events.ClearAll();
     n.init = InitState::None;
     n.interstitials.clear();
     n.rewarded.clear();

@@ -85,8 +85,8 @@ class LocalAdNetwork {
     // A tap on the ad itself.
     static void Click();
 
-    // Forgets everything (units, initialisation, the shown ad, subscribers, settings);
-    // anything still scheduled from before is dropped when it comes due.
+    // Forgets the units, the initialisation, the shown ad and the settings; anything still
+    // scheduled from before is dropped when it comes due. Subscribers stay subscribed.
     static void Reset();
 };
 
