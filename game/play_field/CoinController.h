@@ -32,6 +32,7 @@ class CoinController : public Engine::Component {
 
     void OnTriggerEnter(Engine::Collider& other) override;
     void Update() override;
+    void OnDisable() override;
 
     // Inspection for tests and tools.
     GameSceneManager* Manager() const { return manager; }

@@ -55,9 +55,6 @@ class EffectManager : public Engine::Component {
     }
     int DragonflyShown() const { return dragonflyShown; }
 
-  protected:
-    virtual Engine::Vector3 blockBasePos(const BlockController& block) const;
-
   private:
     void createPool();
     void effDragonflyOn();

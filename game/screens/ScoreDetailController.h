@@ -82,6 +82,7 @@ class ScoreDetailController : public Engine::Component {
     void timerWork(float dt);
     void meterRenew(float pt);
     void coStarCountup(int32_t startNum, int32_t endNum, AfterCount then);
+    bool countStep(float dt);
     void nextAnimation();
     void bonusCountEnd();
     bool AppearNextCat();

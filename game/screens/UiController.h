@@ -29,6 +29,7 @@ class GameSceneManager;
 class ScoreDetailController;
 class BlockController;
 class CoinController;
+class GetScoreController;
 
 class UiController : public Engine::Component {
   public:
@@ -117,7 +118,6 @@ class UiController : public Engine::Component {
   private:
     void createPools();
     void aniNowLoadingDispCtr(bool isDisp);
-    Engine::Vector3 blockBasePos(const BlockController& block) const;
 
     Engine::Animator* aniDisplayBlack = nullptr;
     Engine::Sequence seqNowLoading;
@@ -126,6 +126,7 @@ class UiController : public Engine::Component {
 
     // One running sequence per flying coin, so each can be dropped with the scene.
     std::vector<Engine::Sequence> starSeqs;
+    std::vector<GetScoreController*> cntupScoreCtrs;
     std::vector<CoinController*> starCoins;
     std::vector<int32_t> scorePts;
 };
