@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "game/play_field/BlockData.h"
 #include "game/play_field/RoadSuccessData.h"
 
 namespace Engine {
@@ -19,10 +20,11 @@ namespace GameScene {
 class GameSceneManager;
 class BlockController;
 
-// One block as the landing test sees it: where its centre counts and how wide it is.
-struct LandingCandidate {
-    Engine::Vector3 refPos;
-    float blockDis = 0;
+// One block of the stage as the landing test sees it.
+struct LandingBlock {
+    Engine::Vector3 position;  // where it is now
+    Engine::Vector3 basePos;   // its rest position
+    BlockData data;
 };
 
 class RoadController : public Engine::Component {
@@ -61,9 +63,11 @@ class RoadController : public Engine::Component {
 
     const RoadSuccessData& RecordSuccessData() const { return recordSuccessData; }
 
-    // The judgement itself: the first candidate whose circle holds `endPos` wins.
-    static RoadSuccessData JudgeLanding(Engine::Vector3 endPos, const LandingCandidate* candidates,
-                                        int count, bool isBonusMode);
+    // The judgement itself. Candidates are the blocks after `hereBlockNo` up to the next
+    // turn of the row; the first whose circle holds `endPos` wins.
+    static RoadSuccessData JudgeLanding(Engine::Vector3 endPos, const LandingBlock* blocks,
+                                        int blockNum, int hereBlockNo, bool isBonusMode);
+    static constexpr int MAX_BLOCK_NUM = 64;
 
     // Inspection for tests and tools.
     Engine::GameObject* NowControlRoadObj() const { return nowControlRoadObj; }
