@@ -93,7 +93,7 @@ TEST(RemoteConfigFileTest, RejectsAnOversizedFile) {
     EXPECT_FALSE(Analytics::ParseRemoteConfig(big, values, error));
 }
 
-class RemoteConfigServiceTest : public AnalyticsTest::Fixture {
+class ThreadedRemoteConfigServiceTest : public AnalyticsTest::Fixture {
   protected:
     void SetDefaults() {
         LocalRemoteConfig::SetDefaults({{"ad_border_stage_clear", int64_t{3}},
@@ -110,7 +110,7 @@ class RemoteConfigServiceTest : public AnalyticsTest::Fixture {
     }
 };
 
-TEST_F(RemoteConfigServiceTest, DefaultsAnswerUntilFetchedValuesAreActivated) {
+TEST_F(ThreadedRemoteConfigServiceTest, DefaultsAnswerUntilFetchedValuesAreActivated) {
     SetDefaults();
     fs::path file = dir / "remote.json";
     AnalyticsTest::WriteAll(file, R"({"ad_border_stage_clear": 5, "extra": "y"})");
@@ -135,7 +135,7 @@ TEST_F(RemoteConfigServiceTest, DefaultsAnswerUntilFetchedValuesAreActivated) {
     EXPECT_EQ(LocalRemoteConfig::GetValue("unknown").AsLong(), 0);
 }
 
-TEST_F(RemoteConfigServiceTest, MissingOrMalformedFileLeavesTheDefaults) {
+TEST_F(ThreadedRemoteConfigServiceTest, MissingOrMalformedFileLeavesTheDefaults) {
     struct Case {
         const char* name;
         const char* content;  // nullptr: no file at all
@@ -164,7 +164,7 @@ TEST_F(RemoteConfigServiceTest, MissingOrMalformedFileLeavesTheDefaults) {
     }
 }
 
-TEST_F(RemoteConfigServiceTest, NoFileSetIsASuccessfulFetchWithoutRemoteValues) {
+TEST_F(ThreadedRemoteConfigServiceTest, NoFileSetIsASuccessfulFetchWithoutRemoteValues) {
     SetDefaults();
     ASSERT_TRUE(Fetch());
     EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Success);
@@ -172,13 +172,13 @@ TEST_F(RemoteConfigServiceTest, NoFileSetIsASuccessfulFetchWithoutRemoteValues) 
     EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
 }
 
-TEST_F(RemoteConfigServiceTest, FetchThatDoesNotCompleteReportsIt) {
+TEST_F(ThreadedRemoteConfigServiceTest, FetchThatDoesNotCompleteReportsIt) {
     LocalRemoteConfig::SetFetchCompletes(false);
     EXPECT_FALSE(Fetch());
     EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Failure);
 }
 
-TEST_F(RemoteConfigServiceTest, OnlyDeveloperModeRereadsTheFileAfterASuccessfulFetch) {
+TEST_F(ThreadedRemoteConfigServiceTest, OnlyDeveloperModeRereadsTheFileAfterASuccessfulFetch) {
     for (bool developerMode : {false, true}) {
         SCOPED_TRACE(developerMode ? "developer mode" : "normal mode");
         AnalyticsTest::ResetAll();

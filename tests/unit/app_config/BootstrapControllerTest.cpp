@@ -33,7 +33,7 @@ constexpr const char* ASSET = R"({
     "CoinBoostRewardedMovieAdUnitId": "unit-rb", "ContinueRewardedMovieAdUnitId": "unit-rc" }
 })";
 
-class BootstrapControllerTest : public AnalyticsTest::Fixture {
+class ThreadedBootstrapControllerTest : public AnalyticsTest::Fixture {
   protected:
     void SetUp() override {
         Fixture::SetUp();
@@ -83,7 +83,7 @@ class BootstrapControllerTest : public AnalyticsTest::Fixture {
     }
 };
 
-TEST_F(BootstrapControllerTest, LogoPlaysOnlyForTheUnitedStates) {
+TEST_F(ThreadedBootstrapControllerTest, LogoPlaysOnlyForTheUnitedStates) {
     struct Case {
         const char* country;
         bool logo;
@@ -103,7 +103,7 @@ TEST_F(BootstrapControllerTest, LogoPlaysOnlyForTheUnitedStates) {
     }
 }
 
-TEST_F(BootstrapControllerTest, WithoutLogoTheGameSceneFollowsTheRemoteConfiguration) {
+TEST_F(ThreadedBootstrapControllerTest, WithoutLogoTheGameSceneFollowsTheRemoteConfiguration) {
     Boot("JP");
     EXPECT_EQ(Engine::Log::Filter(), Engine::LogLevel::Error);
     int frames = FramesToGameScene(10);
@@ -113,7 +113,7 @@ TEST_F(BootstrapControllerTest, WithoutLogoTheGameSceneFollowsTheRemoteConfigura
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(BootstrapControllerTest, WithLogoTheGameSceneWaitsForTheAnimationToEnd) {
+TEST_F(ThreadedBootstrapControllerTest, WithLogoTheGameSceneWaitsForTheAnimationToEnd) {
     Boot("US");
     BootstrapController* boot = Boot();
     Engine::GameObject* done = boot->hasDoneAnimation;
@@ -134,7 +134,8 @@ TEST_F(BootstrapControllerTest, WithLogoTheGameSceneWaitsForTheAnimationToEnd) {
     EXPECT_EQ(FramesToGameScene(3), 1);
 }
 
-TEST_F(BootstrapControllerTest, StartsAnalyticsThenAttributionThenAdsWithTheDefaultsInPlace) {
+TEST_F(ThreadedBootstrapControllerTest,
+       StartsAnalyticsThenAttributionThenAdsWithTheDefaultsInPlace) {
     Engine::Log::ForceFilter(Engine::LogLevel::Info);  // as --log-level info
     Boot("JP");
     EXPECT_EQ(Engine::Log::Filter(), Engine::LogLevel::Info);  // the forced filter wins
@@ -157,7 +158,7 @@ TEST_F(BootstrapControllerTest, StartsAnalyticsThenAttributionThenAdsWithTheDefa
               Attribution::Environment::Production);
 }
 
-TEST_F(BootstrapControllerTest, AnalyticsFailureIsLoggedAndTheGameGoesOnWithTheDefaults) {
+TEST_F(ThreadedBootstrapControllerTest, AnalyticsFailureIsLoggedAndTheGameGoesOnWithTheDefaults) {
     Analytics::LocalAnalytics::SetDependencyStatus(Analytics::DependencyStatus::UnavailableOther);
     Boot("JP");
     int frames = FramesToGameScene(10);
@@ -173,7 +174,7 @@ TEST_F(BootstrapControllerTest, AnalyticsFailureIsLoggedAndTheGameGoesOnWithTheD
     EXPECT_TRUE(FirebaseClient::Instance().IsReady());
 }
 
-TEST_F(BootstrapControllerTest, AnalyticsThatNeverGetsReadyIsGivenUpAfterTheLimit) {
+TEST_F(ThreadedBootstrapControllerTest, AnalyticsThatNeverGetsReadyIsGivenUpAfterTheLimit) {
     Analytics::LocalAnalytics::SetLatency(600);  // far beyond the boot's patience
     Boot("JP");
     int limitFrames =
@@ -186,7 +187,7 @@ TEST_F(BootstrapControllerTest, AnalyticsThatNeverGetsReadyIsGivenUpAfterTheLimi
     EXPECT_EQ(FirebaseClient::Instance().GetRemoteConfigValueAsLong("ad_border_continue"), 2);
 }
 
-TEST_F(BootstrapControllerTest, MissingAssetIsOneErrorAndTheGameStillStarts) {
+TEST_F(ThreadedBootstrapControllerTest, MissingAssetIsOneErrorAndTheGameStillStarts) {
     std::error_code ec;
     fs::remove(resourceDir / "ApplicationConfig.Production.json", ec);
     Boot("JP");
