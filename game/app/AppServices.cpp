@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/PersistentStore.h"
+#include "game/app/AutoplayBot.h"
 #include "game/app/DataDir.h"
 #include "sdk/ad_network/AdMode.h"
 #include "sdk/ad_network/LocalAdNetwork.h"
@@ -11,6 +12,12 @@
 #include "sdk/attribution/LocalAttribution.h"
 
 namespace AppServices {
+namespace {
+AutoplayBot& bot() {
+    static AutoplayBot b;
+    return b;
+}
+}  // namespace
 
 void AddScriptVerbs(Engine::ScriptSyntax& syntax) {
     syntax.AddVerb({"ads",
@@ -32,6 +39,7 @@ bool Start(const AppOptions& o, std::string& error) {
         AdNetwork::ParseAdMode(o.ads.empty() ? "fill" : o.ads).value_or(AdNetwork::AdMode::Fill));
     Analytics::LocalAnalytics::SetDataDir(dir);
     Attribution::LocalAttribution::SetDataDir(dir);
+    bot().SetMode(AutoplayBot::ParseMode(o.autoplay).value_or(AutoplayMode::Off));
     if (!o.remoteConfig.empty()) Analytics::LocalRemoteConfig::SetSourcePath(o.remoteConfig);
     (void)error;
     return true;
@@ -40,6 +48,9 @@ bool Start(const AppOptions& o, std::string& error) {
 void AttachScript(Engine::ScriptRunner& runner) {
     runner.SetHandler("ads", [](const Engine::ScriptCommand& c) {
         if (auto mode = AdNetwork::ParseAdMode(c.word)) AdNetwork::LocalAdNetwork::SetMode(*mode);
+    });
+    runner.SetHandler("autoplay", [](const Engine::ScriptCommand& c) {
+        if (auto mode = AutoplayBot::ParseMode(c.word)) bot().SetMode(*mode);
     });
 }
 
@@ -50,7 +61,9 @@ void RegisterScenes() {
         Engine::SceneManager::Register(1, "GameScene", [](Engine::Scene&) {});
 }
 
-void AfterFrame() {}
+void AfterFrame() {
+    bot().Step();
+}
 
 void Stop() {
     Analytics::LocalAnalytics::Shutdown();

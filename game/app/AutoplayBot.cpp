@@ -1,0 +1,219 @@
+#include "game/app/AutoplayBot.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/platform/headless/ScriptRunner.h"
+#include "game/play_field/BlockController.h"
+#include "game/play_field/GameSceneManager.h"
+#include "game/play_field/RoadController.h"
+
+using GameScene::BlockController;
+using GameScene::GameSceneManager;
+using GameScene::GameState;
+
+namespace {
+
+// A road is laid towards the next block's facing.
+Engine::Vector3 rowDirection(const BlockController& b) {
+    const float s = std::sqrt(0.5f);
+    return b.BlockData().BlockVec == GameScene::BlockVecType::Right ? Engine::Vector3{s, 0, s}
+                                                                    : Engine::Vector3{-s, 0, s};
+}
+
+// The point the landing test measures a block by.
+Engine::Vector3 judgedCentre(const BlockController& b) {
+    const auto& d = b.BlockData();
+    if (d.IsMove && d.MoveVec == GameScene::MoveType::RightAndLeft) return b.BasePos();
+    return b.GetTransform().Position();
+}
+
+// Blocks after the cat's block that stay on the same straight run.
+int straightRun(const GameSceneManager& m) {
+    const auto& blocks = m.Blocks();
+    int here = m.HereBlockNo();
+    int n = static_cast<int>(blocks.size());
+    int run = 0;
+    for (int i = here + 1; i < n; ++i) {
+        if (i > here + 1 && blocks[static_cast<size_t>(i)]->BlockData().BlockVec !=
+                                blocks[static_cast<size_t>(i - 1)]->BlockData().BlockVec)
+            break;
+        ++run;
+    }
+    return run;
+}
+
+}  // namespace
+
+std::optional<AutoplayMode> AutoplayBot::ParseMode(std::string_view t) {
+    if (t == "off") return AutoplayMode::Off;
+    if (t == "perfect") return AutoplayMode::Perfect;
+    if (t == "hit") return AutoplayMode::Hit;
+    if (t == "miss") return AutoplayMode::Miss;
+    if (t == "random") return AutoplayMode::Random;
+    return std::nullopt;
+}
+
+const char* AutoplayBot::ModeName(AutoplayMode m) {
+    switch (m) {
+        case AutoplayMode::Off:
+            return "off";
+        case AutoplayMode::Perfect:
+            return "perfect";
+        case AutoplayMode::Hit:
+            return "hit";
+        case AutoplayMode::Miss:
+            return "miss";
+        case AutoplayMode::Random:
+            return "random";
+    }
+    return "off";
+}
+
+void AutoplayBot::SetMode(AutoplayMode m) {
+    if (pressed && m == AutoplayMode::Off) Engine::ScriptRunner::Release();
+    mode = m;
+    pressed = false;
+}
+
+GameSceneManager* AutoplayBot::findManager() {
+    Engine::Scene* scene = Engine::SceneManager::ActiveScene();
+    if (scene != cachedScene) {
+        cachedScene = scene;
+        manager = nullptr;
+        pressed = false;
+        if (scene)
+            scene->Walk([&](Engine::GameObject& o) {
+                if (!manager) manager = o.GetComponent<GameSceneManager>();
+            });
+    }
+    return manager;
+}
+
+float AutoplayBot::TargetScale(const GameSceneManager& m, Engine::Vector3 base, Aim aim, int jump,
+                               Engine::Vector3 velocity) {
+    const auto& blocks = m.Blocks();
+    size_t next = static_cast<size_t>(m.HereBlockNo() + 1);
+    size_t target = next + static_cast<size_t>(jump);
+    if (target >= blocks.size()) return 1.0f;
+    const BlockController& b = *blocks[target];
+    Engine::Vector3 dir = rowDirection(*blocks[next]);
+    // The road tips over in 0.4 s; a block that slides along the row keeps moving meanwhile.
+    Engine::Vector3 centre =
+        judgedCentre(b) + velocity * (GameScene::RoadController::ROAD_DOWN_TIME + 1.0f / 45.0f);
+    Engine::Vector3 toCentre = centre - base;
+    toCentre.y = 0;
+    float along = Engine::Vector3::Dot(toCentre, dir);
+    float half = b.BlockData().Dis() * 0.5f;
+    float radius = m.IsBonusMode() ? GameScene::RoadController::JUST_RADIUS_BONUS
+                                   : GameScene::RoadController::JUST_RADIUS_NORMAL;
+    float length = along;
+    if (aim == Aim::Hit) length = along - (radius + half) * 0.5f;  // inside, off the just point
+    if (aim == Aim::Miss) length = along - half - 0.45f;           // into the gap before it
+    return std::fmax(length, 0.0f) * 10.0f;
+}
+
+void AutoplayBot::choose(const GameSceneManager& m) {
+    switch (mode) {
+        case AutoplayMode::Perfect:
+            aim = Aim::Perfect;
+            break;
+        case AutoplayMode::Hit:
+            aim = Aim::Hit;
+            break;
+        case AutoplayMode::Miss:
+            aim = Aim::Miss;
+            break;
+        default: {
+            int r = Engine::Random::Range(0, 10);
+            aim = r < 5 ? Aim::Perfect : r < 9 ? Aim::Hit : Aim::Miss;
+            break;
+        }
+    }
+    jump = 0;
+    if (mode == AutoplayMode::Random && aim != Aim::Miss && straightRun(m) >= 2 &&
+        Engine::Random::Range(0, 4) == 0)
+        jump = 1;
+}
+
+void AutoplayBot::Step() {
+    if (mode == AutoplayMode::Off) return;
+    GameSceneManager* m = findManager();
+    if (!m) return;
+    double now = Engine::Time::RealtimeSinceStartup();
+    GameState state = m->NowGameState();
+    auto* road = m->RoadController;
+
+    // Track the aimed block's motion to lead a sliding block.
+    const auto& blocks = m->Blocks();
+    int targetNo = m->HereBlockNo() + 1 + jump;
+    if (targetNo >= 0 && targetNo < static_cast<int>(blocks.size())) {
+        Engine::Vector3 p = blocks[static_cast<size_t>(targetNo)]->GetTransform().Position();
+        float dt = Engine::Time::DeltaTime();
+        targetVelocity =
+            (lastTargetBlock == targetNo && dt > 0) ? (p - lastTargetPos) / dt : Engine::Vector3{};
+        lastTargetPos = p;
+        lastTargetBlock = targetNo;
+    }
+
+    switch (state) {
+        case GameState::Legal_Terms:
+        case GameState::Legal_PrivacyPolicy:
+            if (now >= nextActionAt) {
+                Engine::ScriptRunner::Tap("BtAgree");
+                nextActionAt = now + 0.5;
+            }
+            return;
+        case GameState::Wait:
+            if (pressed) return;  // the release has not landed yet
+            if (nextActionAt == 0 || now < nextActionAt) {
+                if (nextActionAt == 0) nextActionAt = now + 0.4;  // a moment to look
+                return;
+            }
+            choose(*m);
+            Engine::ScriptRunner::Press();
+            pressed = true;
+            return;
+        case GameState::RoadMaking: {
+            if (!pressed || !road || !road->NowControlRoadObj()) return;
+            Engine::Transform& t = road->NowControlRoadObj()->GetTransform();
+            float target = TargetScale(*m, t.Position(), aim, jump, targetVelocity);
+            float s = t.LocalScale().y;
+            float step = Engine::Time::DeltaTime() * road->stretchPower;
+            // Let go on the frame that leaves the end nearest the aim.
+            if (s + step * 0.5f >= target || s >= GameScene::RoadController::ROAD_LENGTH_LIMIT) {
+                Engine::ScriptRunner::Release();
+                pressed = false;
+                nextActionAt = 0;
+                Engine::Trace::Emit("bot", {{"aim", aim == Aim::Perfect ? "perfect"
+                                                    : aim == Aim::Hit   ? "hit"
+                                                                        : "miss"},
+                                            {"jump", jump},
+                                            {"target", target},
+                                            {"scale", s}});
+            }
+            return;
+        }
+        case GameState::ContinueDialog:
+            // Decline after a look; the random bot sometimes buys the continue.
+            if (now >= nextActionAt) {
+                if (nextActionAt == 0) {
+                    nextActionAt = now + 1.0;
+                    return;
+                }
+                bool wantContinue =
+                    mode == AutoplayMode::Random && Engine::Random::Range(0, 3) == 0;
+                Engine::ScriptRunner::Tap(wantContinue ? "BtYes" : "BtNo");
+                nextActionAt = now + 1.0;
+            }
+            return;
+        default:
+            pressed = false;
+            nextActionAt = 0;
+            return;
+    }
+}
