@@ -31,7 +31,7 @@ void BuildBootScene(Engine::Scene& scene) {
     canvasObj.AddComponent<Engine::RectTransform>().StretchFull();
     canvasObj.AddComponent<Engine::Canvas>();
 
-    Engine::GameObject& logo = uiObject(scene, "TessaroLogo", &canvasObj.GetTransform());
+    Engine::GameObject& logo = uiObject(scene, "tessaroLogoAnimator", &canvasObj.GetTransform());
     auto& backdrop = logo.AddComponent<Engine::Image>();
     backdrop.SetColor(Engine::Color::White());
     backdrop.SetAlpha(0);
