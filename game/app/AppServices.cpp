@@ -5,6 +5,8 @@
 #include "engine/prefs/PersistentStore.h"
 #include "game/app/AutoplayBot.h"
 #include "game/app/DataDir.h"
+#include "game/scene/BootScene.h"
+#include "game/scene/GameSceneBuilder.h"
 #include "sdk/ad_network/AdMode.h"
 #include "sdk/ad_network/LocalAdNetwork.h"
 #include "sdk/analytics/LocalAnalytics.h"
@@ -55,10 +57,8 @@ void AttachScript(Engine::ScriptRunner& runner) {
 }
 
 void RegisterScenes() {
-    if (!Engine::SceneManager::IsRegistered(0))
-        Engine::SceneManager::Register(0, "Boot", [](Engine::Scene&) {});
-    if (!Engine::SceneManager::IsRegistered(1))
-        Engine::SceneManager::Register(1, "GameScene", [](Engine::Scene&) {});
+    Engine::SceneManager::Register(0, "Boot", BuildBootScene);
+    RegisterGameScene();
 }
 
 void AfterFrame() {
