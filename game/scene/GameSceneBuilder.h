@@ -7,12 +7,10 @@ class Scene;
 }
 
 namespace GameScene {
-
 constexpr int GAME_SCENE_BUILD_INDEX = 1;
 constexpr const char* GAME_SCENE_NAME = "GameScene";
+}  // namespace GameScene
 
 void BuildGameScene(Engine::Scene& scene);
 // Registers BuildGameScene as build index 1.
 void RegisterGameScene();
-
-}  // namespace GameScene
