@@ -4,6 +4,12 @@
 #include <system_error>
 
 #include "tools/assetgen/AssetCatalog.h"
+#include "tools/assetgen/CatLooks.h"
+#include "tools/assetgen/CatMeshBuilder.h"
+#include "tools/assetgen/CatSkinPainter.h"
+#include "tools/assetgen/EffectTextures.h"
+#include "tools/assetgen/FieldTextures.h"
+#include "tools/assetgen/PropMeshes.h"
 #include "tools/assetgen/SoundBank.h"
 #include "tools/assetgen/WavFile.h"
 
@@ -40,6 +46,68 @@ class Writer {
     GenerateResult& r;
 };
 
+// Every asset draws from its own seed, so adding one never changes the others.
+uint32_t seedFor(uint32_t seed, std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return seed ^ h;
+}
+
+void png(Writer& w, std::string_view path, const Canvas& img) {
+    std::string rel = std::string(path) + ".png";
+    w.Done(rel, img.SavePng(w.Prepare(rel)));
+}
+
+void obj(Writer& w, std::string_view path, const ObjMesh& m, const std::string& header) {
+    std::string rel = std::string(path) + ".obj";
+    w.Done(rel, m.Save(w.Prepare(rel), header));
+}
+
+void writeCats(Writer& w, uint32_t seed) {
+    const auto& looks = CatLooks();
+    for (int i = 0; i < Catalog::CAT_COUNT; ++i) {
+        const CatLook& look = looks[static_cast<size_t>(i)];
+        int no = i + 1;
+        Canvas skin = PaintCatSkin(look, seedFor(seed, Catalog::CatTexture(no)));
+        png(w, Catalog::CatTexture(no), skin);
+        png(w, Catalog::CatIcon(no), PaintCatIcon(look, skin));
+        CatMesh mesh = BuildCatMesh(look.shape);
+        obj(w, Catalog::CatMesh(no), mesh.mesh,
+            "# catroad cat " + std::to_string(no) + " (" + look.name + ")\n" + mesh.pivots);
+    }
+}
+
+void writeField(Writer& w, uint32_t seed) {
+    using namespace Catalog;
+    png(w, BLOCK_GRAD_RIGHT, PaintBlockGradient(false, seedFor(seed, BLOCK_GRAD_RIGHT)));
+    png(w, BLOCK_GRAD_LEFT, PaintBlockGradient(true, seedFor(seed, BLOCK_GRAD_LEFT)));
+    png(w, POLE_TEXTURE, PaintPole());
+    obj(w, POLE_MESH, BuildPoleMesh(), "# catroad pole\n");
+    png(w, ROAD_TEXTURE, PaintRoad(seedFor(seed, ROAD_TEXTURE)));
+    png(w, ROAD_GUIDE_TEXTURE, PaintRoadGuide());
+    png(w, JUSTPOINT_NORMAL, PaintJustPoint(false));
+    png(w, JUSTPOINT_BONUS, PaintJustPoint(true));
+    png(w, COIN_STAR_TEXTURE, PaintCoinStar());
+    obj(w, COIN_STAR_MESH, BuildCoinStarMesh(), "# catroad coin star\n");
+    png(w, BLOCK_RAMP, PaintBlockRamp());
+    png(w, BACKGROUND_RAMP, PaintBackgroundRamp());
+    png(w, BG_GRADIENT, PaintSkyGradient());
+    png(w, BG_PARTS_MIDDLE, PaintHills(false, seedFor(seed, BG_PARTS_MIDDLE)));
+    png(w, BG_PARTS_TOP, PaintHills(true, seedFor(seed, BG_PARTS_TOP)));
+}
+
+void writeEffects(Writer& w) {
+    using namespace Catalog;
+    png(w, EFF_SOFT_DOT, PaintSoftDot());
+    png(w, EFF_STAR, PaintEffectStar());
+    png(w, EFF_SPARKLE, PaintSparkle());
+    png(w, EFF_RING, PaintRing());
+    png(w, EFF_STREAK, PaintStreak());
+    png(w, EFF_FOOTPRINT, PaintFootprint());
+    png(w, EFF_DRAGONFLY, PaintDragonfly());
+    png(w, EFF_CONFETTI, PaintConfetti());
+}
+
 void writeSounds(Writer& w, uint32_t seed) {
     for (const SoundClip& c : MakeSounds(seed)) {
         std::string rel = c.path + ".wav";
@@ -57,6 +125,9 @@ GenerateResult GenerateAll(const std::filesystem::path& outDir, uint32_t seed) {
         w.Fail("cannot create " + outDir.string() + (ec ? ": " + ec.message() : ""));
         return r;
     }
+    writeCats(w, seed);
+    writeField(w, seed);
+    writeEffects(w);
     writeSounds(w, seed);
     if (!r.ok) return r;
     std::string manifest;

@@ -26,7 +26,7 @@ struct Rgb {
 inline constexpr Key BLOCK_KEYS[] = {
     {0.00f, 0xf7f3ea}, {0.03f, 0xf7f3ea},  // block sides, unlit markers
     {0.07f, 0xf2c14e},                     // gold on the night backdrop
-    {0.15f, 0xdc4f7c}, {0.20f, 0xc2428f},  // raspberry, magenta on pink
+    {0.15f, 0xd8413f}, {0.20f, 0xc2428f},  // cherry, magenta on pink
     {0.30f, 0xa24fb8}, {0.35f, 0x7a52c7},  // purple, violet on lavender
     {0.40f, 0x5560c8}, {0.45f, 0x3a78c9},  // indigo, blue on sky
     {0.55f, 0x2f8fb5}, {0.60f, 0x2f9e9a},  // cerulean, teal on mint

@@ -15,7 +15,16 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <map>
+#include <sstream>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
 #include "tools/assetgen/AssetGenerator.h"
+#include "tools/assetgen/CatUvLayout.h"
 
 namespace fs = std::filesystem;
 
@@ -79,6 +88,98 @@ double crossingRate(const Wav& w, double from, double to) {
     for (size_t i = a + 1; i < b && i < w.samples.size(); ++i)
         if (w.samples[i - 1] < 0 && w.samples[i] >= 0) ++n;
     return n / (to - from);
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const {
+        return &rgba[static_cast<size_t>((y * w + x) * 4)];
+    }
+};
+
+std::optional<Image> readPng(const fs::path& p) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* d = stbi_load(p.string().c_str(), &w, &h, &n, 4);
+    if (d == nullptr) return std::nullopt;
+    Image img{w, h, std::vector<unsigned char>(d, d + static_cast<size_t>(w * h * 4))};
+    stbi_image_free(d);
+    return img;
+}
+
+// Mean absolute difference per channel (RGB) of two rows or columns, over the
+// pixels [from, to) along them (to = 0: all).
+double lineDiff(const Image& img, bool rows, int a, int b, int from = 0, int to = 0) {
+    double sum = 0;
+    int len = to > 0 ? to : (rows ? img.w : img.h);
+    for (int i = from; i < len; ++i) {
+        const unsigned char* p = rows ? img.At(i, a) : img.At(a, i);
+        const unsigned char* q = rows ? img.At(i, b) : img.At(b, i);
+        for (int k = 0; k < 3; ++k) sum += std::abs(static_cast<int>(p[k]) - q[k]);
+    }
+    return sum / ((len - from) * 3);
+}
+
+struct ObjCorner {
+    float x, y, z, u, v, nx, ny, nz;
+};
+struct Obj {
+    std::map<std::string, std::vector<std::array<ObjCorner, 3>>> groups;
+    size_t Triangles() const {
+        size_t n = 0;
+        for (const auto& g : groups) n += g.second.size();
+        return n;
+    }
+};
+
+// Strict reader for the mesh files: every index must resolve.
+std::optional<Obj> readObj(const fs::path& p) {
+    std::ifstream in(p);
+    if (!in) return std::nullopt;
+    std::vector<std::array<float, 3>> v, vn;
+    std::vector<std::array<float, 2>> vt;
+    Obj obj;
+    std::string group = "default", line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string tag;
+        ls >> tag;
+        if (tag.empty() || tag[0] == '#') continue;
+        if (tag == "v" || tag == "vn") {
+            std::array<float, 3> a{};
+            if (!(ls >> a[0] >> a[1] >> a[2])) return std::nullopt;
+            (tag == "v" ? v : vn).push_back(a);
+        } else if (tag == "vt") {
+            std::array<float, 2> a{};
+            if (!(ls >> a[0] >> a[1])) return std::nullopt;
+            vt.push_back(a);
+        } else if (tag == "g") {
+            ls >> group;
+        } else if (tag == "f") {
+            std::array<ObjCorner, 3> tri{};
+            for (ObjCorner& c : tri) {
+                std::string ref;
+                int a = 0, b = 0, d = 0;
+                char s1 = 0, s2 = 0;
+                if (!(ls >> ref)) return std::nullopt;
+                std::istringstream rs(ref);
+                if (!(rs >> a >> s1 >> b >> s2 >> d) || s1 != '/' || s2 != '/') return std::nullopt;
+                if (a < 1 || b < 1 || d < 1 || static_cast<size_t>(a) > v.size() ||
+                    static_cast<size_t>(b) > vt.size() || static_cast<size_t>(d) > vn.size())
+                    return std::nullopt;
+                const auto& P = v[static_cast<size_t>(a - 1)];
+                const auto& T = vt[static_cast<size_t>(b - 1)];
+                const auto& N = vn[static_cast<size_t>(d - 1)];
+                c = {P[0], P[1], P[2], T[0], T[1], N[0], N[1], N[2]};
+            }
+            std::string extra;
+            if (ls >> extra) return std::nullopt;  // triangles only
+            obj.groups[group].push_back(tri);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return obj;
 }
 
 class AssetGenTest : public ::testing::Test {
@@ -211,7 +312,7 @@ TEST_F(AssetGenTest, OutputIsTheSameForTheSameSeed) {
     ASSERT_FALSE(r.files.empty());
     for (const std::string& f : r.files) {
         SCOPED_TRACE(f);
-        EXPECT_EQ(readBytes(Out() / f), readBytes(again / f));
+        EXPECT_TRUE(readBytes(Out() / f) == readBytes(again / f)) << "differs between runs";
     }
 }
 
@@ -235,6 +336,258 @@ TEST_F(AssetGenTest, CliRejectsBadArgumentsAndUnwritableFolders) {
         std::string cmd =
             std::string("\"") + CATROAD_ASSETGEN_EXE + "\" " + c.args + " > /dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()) == 0, c.ok);
+    }
+}
+
+struct TextureCase {
+    std::string path;
+    int w, h;
+    bool opaque;  // false: a sprite whose corners must be see-through
+};
+
+std::vector<TextureCase> textureCases() {
+    std::vector<TextureCase> t;
+    for (int i = 1; i <= 12; ++i) {
+        // The skins the cat loads by number, and the collection's portraits.
+        t.push_back({"Neko/Texture/MyCat_" + std::to_string(i), 256, 256, true});
+        t.push_back({"Neko/Icon/MyCat_" + std::to_string(i), 128, 128, false});
+    }
+    const TextureCase rest[] = {
+        {"Block/Texture/BlockGrad_Right", 128, 128, true},
+        {"Block/Texture/BlockGrad_Left", 128, 128, true},
+        {"Block/Texture/Pole", 64, 64, true},
+        {"Road/Texture/Road", 64, 256, true},
+        {"Road/Texture/RoadGuide", 32, 64, false},
+        {"JustPoint/Texture/JustPointNormal", 128, 128, false},
+        {"JustPoint/Texture/JustPointBonus", 128, 128, false},
+        {"Coin/Texture/Star", 128, 128, false},
+        {"Ramp/BlockRamp", 256, 4, true},
+        {"Ramp/BackgroundRamp", 256, 4, true},
+        {"Background/Texture/BgGradient", 4, 256, true},
+        {"Background/Texture/BgParts_Middle", 512, 128, false},
+        {"Background/Texture/BgParts_Top", 512, 128, false},
+        {"Effect/Texture/SoftDot", 64, 64, false},
+        {"Effect/Texture/Star", 64, 64, false},
+        {"Effect/Texture/Sparkle", 64, 64, false},
+        {"Effect/Texture/Ring", 128, 128, false},
+        {"Effect/Texture/Streak", 128, 32, false},
+        {"Effect/Texture/Footprint", 64, 64, false},
+        {"Effect/Texture/Dragonfly", 128, 128, false},
+        {"Effect/Texture/Confetti", 64, 64, false},
+    };
+    t.insert(t.end(), std::begin(rest), std::end(rest));
+    return t;
+}
+
+TEST_F(AssetGenTest, TexturesDecodeWithTheirSizes) {
+    ASSERT_EQ(exitCode, 0);
+    for (const TextureCase& c : textureCases()) {
+        SCOPED_TRACE(c.path);
+        std::optional<Image> img = readPng(Out() / (c.path + ".png"));
+        ASSERT_TRUE(img.has_value());
+        EXPECT_EQ(img->w, c.w);
+        EXPECT_EQ(img->h, c.h);
+        int minAlpha = 255, maxAlpha = 0;
+        for (size_t i = 3; i < img->rgba.size(); i += 4) {
+            minAlpha = std::min<int>(minAlpha, img->rgba[i]);
+            maxAlpha = std::max<int>(maxAlpha, img->rgba[i]);
+        }
+        EXPECT_GT(maxAlpha, 200) << "nothing drawn";
+        if (c.opaque) {
+            EXPECT_EQ(minAlpha, 255);
+        } else if (c.path.find("BgParts") == std::string::npos) {
+            for (auto [x, y] :
+                 {std::pair{0, 0}, {img->w - 1, 0}, {0, img->h - 1}, {img->w - 1, img->h - 1}})
+                EXPECT_LT(img->At(x, y)[3], 8) << "corner " << x << "," << y;
+        } else {
+            // Hills: open sky at the top, solid ground at the bottom.
+            EXPECT_EQ(img->At(0, 0)[3], 0);
+            EXPECT_EQ(img->At(0, img->h - 1)[3], 255);
+        }
+    }
+}
+
+TEST_F(AssetGenTest, TwelveCatSkinsAreAllDifferent) {
+    ASSERT_EQ(exitCode, 0);
+    std::vector<Image> skins;
+    for (int i = 1; i <= 12; ++i) {
+        std::optional<Image> img =
+            readPng(Out() / ("Neko/Texture/MyCat_" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(img.has_value()) << i;
+        skins.push_back(*img);
+    }
+    for (size_t a = 0; a < skins.size(); ++a)
+        for (size_t b = a + 1; b < skins.size(); ++b) {
+            double sum = 0;
+            for (size_t k = 0; k < skins[a].rgba.size(); ++k)
+                if (k % 4 != 3)
+                    sum += std::abs(static_cast<int>(skins[a].rgba[k]) - skins[b].rgba[k]);
+            double mean = sum / (skins[a].rgba.size() * 3 / 4);
+            EXPECT_GT(mean, 10.0) << "cats " << a + 1 << " and " << b + 1 << " look alike";
+        }
+}
+
+TEST_F(AssetGenTest, RampsGiveEveryStageToneItsOwnReadableColour) {
+    ASSERT_EQ(exitCode, 0);
+    std::optional<Image> block = readPng(Out() / "Ramp/BlockRamp.png");
+    std::optional<Image> bg = readPng(Out() / "Ramp/BackgroundRamp.png");
+    ASSERT_TRUE(block && bg);
+    auto at = [](const Image& img, float t) {
+        int x = std::clamp(static_cast<int>(t * static_cast<float>(img.w)), 0, img.w - 1);
+        const unsigned char* p = img.At(x, img.h / 2);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto dist = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    // The stage colour table: background tones and the two block tones for each.
+    const float bgTones[8] = {0, 0.2f, 0.3f, 0.4f, 0.51f, 0.63f, 0.8f, 1};
+    const float blockTones[8][2] = {{1, 0.9f},     {0.84f, 0.78f}, {0.7f, 0.65f}, {0.6f, 0.55f},
+                                    {0.45f, 0.4f}, {0.35f, 0.3f},  {0.2f, 0.15f}, {0.07f, 0}};
+    const std::array<int, 3> sides = at(*block, 0);
+    EXPECT_GT(sides[0] + sides[1] + sides[2], 3 * 225) << "block sides should be near white";
+    std::vector<std::array<int, 3>> tones;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        std::array<int, 3> back = at(*bg, bgTones[i]);
+        for (int k = 0; k < (i == 7 ? 1 : 2); ++k) {
+            std::array<int, 3> floor = at(*block, blockTones[i][k]);
+            EXPECT_GT(dist(floor, back), 120) << "floor blends into the backdrop";
+            EXPECT_GT(dist(floor, sides), 120) << "floor looks like the sides";
+            for (const auto& other : tones) EXPECT_GT(dist(floor, other), 40) << "two tones alike";
+            tones.push_back(floor);
+        }
+    }
+}
+
+TEST_F(AssetGenTest, TilingTexturesWrapWithoutASeam) {
+    ASSERT_EQ(exitCode, 0);
+    struct Case {
+        const char* path;
+        bool alongV;   // wraps top to bottom (else left to right)
+        int from, to;  // the strip across the wrap to compare (to = 0: all of it)
+        bool smooth;   // the strip has no hard edges inside, so its seam must be soft too
+    };
+    const Case cases[] = {
+        {"Road/Texture/Road", true, 0, 0, false},
+        // The side rails run the whole length without a break.
+        {"Road/Texture/Road", true, 0, 4, true},
+        {"Road/Texture/RoadGuide", true, 0, 0, true},
+        {"Background/Texture/BgParts_Middle", false, 0, 0, true},
+        {"Background/Texture/BgParts_Top", false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " from " + std::to_string(c.from));
+        std::optional<Image> img = readPng(Out() / (std::string(c.path) + ".png"));
+        ASSERT_TRUE(img.has_value());
+        int n = c.alongV ? img->h : img->w;
+        double biggest = 0, mean = 0;
+        for (int i = 0; i + 1 < n; ++i) {
+            double d = lineDiff(*img, c.alongV, i, i + 1, c.from, c.to);
+            biggest = std::max(biggest, d);
+            mean += d / (n - 1);
+        }
+        double seam = lineDiff(*img, c.alongV, n - 1, 0, c.from, c.to);
+        // The wrap is no rougher than the steps inside the picture.
+        EXPECT_LE(seam, biggest + 0.5);
+        if (c.smooth) {
+            EXPECT_LE(seam, mean * 4 + 1.0);
+        }
+    }
+}
+
+const char* const CAT_GROUPS[] = {"body",   "head",   "ear_l",  "ear_r", "leg_fl",
+                                  "leg_fr", "leg_bl", "leg_br", "tail"};
+
+bool inRect(const AssetGen::CatUv::PixelRect& r, float u, float v) {
+    float x = u * AssetGen::CatUv::SKIN_SIZE, y = (1 - v) * AssetGen::CatUv::SKIN_SIZE;
+    return x >= static_cast<float>(r.x) && x <= static_cast<float>(r.x + r.w) &&
+           y >= static_cast<float>(r.y) && y <= static_cast<float>(r.y + r.h);
+}
+
+TEST_F(AssetGenTest, MeshesAreWellFormedAndFaceOutwards) {
+    ASSERT_EQ(exitCode, 0);
+    std::vector<std::string> paths = {"Block/Mesh/Pole", "Coin/Mesh/Star"};
+    for (int i = 1; i <= 12; ++i) paths.push_back("Neko/Mesh/MyCat_" + std::to_string(i));
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        std::optional<Obj> obj = readObj(Out() / (path + ".obj"));
+        ASSERT_TRUE(obj.has_value());
+        EXPECT_GE(obj->Triangles(), 20u);
+        EXPECT_LE(obj->Triangles(), 3000u);
+        for (const auto& [group, tris] : obj->groups)
+            for (const auto& t : tris) {
+                float ax = t[1].x - t[0].x, ay = t[1].y - t[0].y, az = t[1].z - t[0].z;
+                float bx = t[2].x - t[0].x, by = t[2].y - t[0].y, bz = t[2].z - t[0].z;
+                float cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+                float nx = 0, ny = 0, nz = 0;
+                for (const ObjCorner& c : t) {
+                    EXPECT_NEAR(c.nx * c.nx + c.ny * c.ny + c.nz * c.nz, 1.0f, 0.01f) << group;
+                    EXPECT_TRUE(c.u >= 0 && c.u <= 1 && c.v >= 0 && c.v <= 1) << group;
+                    nx += c.nx, ny += c.ny, nz += c.nz;
+                }
+                EXPECT_GT(cx * nx + cy * ny + cz * nz, 0.0f)
+                    << group << ": wound against its normals";
+            }
+    }
+}
+
+TEST_F(AssetGenTest, CatMeshesStandOnTheGroundAndMapIntoTheSkinLayout) {
+    ASSERT_EQ(exitCode, 0);
+    using namespace AssetGen::CatUv;
+    const std::map<std::string, std::vector<PixelRect>> rects = {{"body", {BODY}},
+                                                                 {"head", {FACE, HEAD_BACK}},
+                                                                 {"ear_l", {EAR_OUTER, EAR_INNER}},
+                                                                 {"ear_r", {EAR_OUTER, EAR_INNER}},
+                                                                 {"leg_fl", {LEG}},
+                                                                 {"leg_fr", {LEG}},
+                                                                 {"leg_bl", {LEG}},
+                                                                 {"leg_br", {LEG}},
+                                                                 {"tail", {TAIL}}};
+    std::vector<std::string> texts;
+    std::map<int, float> earAboveHead;
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(i);
+        fs::path file = Out() / ("Neko/Mesh/MyCat_" + std::to_string(i) + ".obj");
+        std::optional<Obj> obj = readObj(file);
+        ASSERT_TRUE(obj.has_value());
+        auto bytes = readBytes(file);
+        texts.emplace_back(bytes.begin(), bytes.end());
+        float minY = 1e9f, maxY = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+        std::map<std::string, float> groupTop;
+        for (const char* g : CAT_GROUPS) {
+            SCOPED_TRACE(g);
+            auto it = obj->groups.find(g);
+            ASSERT_NE(it, obj->groups.end());
+            float top = -1e9f;
+            for (const auto& t : it->second)
+                for (const ObjCorner& c : t) {
+                    bool inside = false;
+                    for (const PixelRect& r : rects.at(g)) inside = inside || inRect(r, c.u, c.v);
+                    EXPECT_TRUE(inside) << "uv " << c.u << "," << c.v << " outside its part";
+                    minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+                    minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
+                    top = std::max(top, c.y);
+                }
+            groupTop[g] = top;
+        }
+        EXPECT_NEAR(minY, 0.0f, 0.005f) << "paws should touch the ground";
+        EXPECT_GT(maxY, 0.35f);
+        EXPECT_LT(maxY, 0.75f);
+        EXPECT_GT(maxZ - minZ, 0.4f);
+        EXPECT_LT(maxZ - minZ, 1.0f);
+        earAboveHead[i] = std::max(groupTop["ear_l"], groupTop["ear_r"]) - groupTop["head"];
+    }
+    for (size_t a = 0; a < texts.size(); ++a)
+        for (size_t b = a + 1; b < texts.size(); ++b)
+            EXPECT_NE(texts[a], texts[b])
+                << "cats " << a + 1 << " and " << b + 1 << " share a mesh";
+    // The Scottish fold's ears lie flat; every other cat's stand up.
+    for (const auto& [no, rise] : earAboveHead) {
+        if (no == 10)
+            EXPECT_LT(rise, 0.03f);
+        else
+            EXPECT_GT(rise, 0.05f) << no;
     }
 }
 
