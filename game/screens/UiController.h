@@ -106,6 +106,7 @@ class UiController : public Engine::Component {
     static float ProgressOffset(int32_t nowBlock, int32_t maxBlock);
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
   protected:
