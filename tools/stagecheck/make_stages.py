@@ -148,7 +148,7 @@ TEACH = {
 # Level limits: block count, size weights (L, M, S), gap range, turn chance, moving blocks.
 LEVELS = {
     "Easy": dict(ids=range(12, 26), blocks=(8, 11), sizes=(70, 30, 0), dl=(1, 3),
-                 turn=0.30, moves=(0, 1)),
+                 turn=0.30, moves=(1, 1)),
     "Normal": dict(ids=range(27, 41), blocks=(10, 14), sizes=(35, 50, 15), dl=(1, 4),
                    turn=0.40, moves=(1, 2)),
     "Hard": dict(ids=range(42, 51), blocks=(13, 17), sizes=(10, 50, 40), dl=(2, 5),
