@@ -27,8 +27,8 @@ inline std::string CatIcon(int catNo) {
 
 // Floor shading of blocks, multiplied with the floor colour (128 x 128, opaque grey):
 // lit from the upper left of the screen for blocks turned to the right and to the left.
-inline constexpr std::string_view BLOCK_GRAD_RIGHT = "Block/Texture/BlockGrad_Right";
-inline constexpr std::string_view BLOCK_GRAD_LEFT = "Block/Texture/BlockGrad_Left";
+inline constexpr std::string_view BLOCK_GRAD_RIGHT = "Block/Texture/BlockGrad_R";
+inline constexpr std::string_view BLOCK_GRAD_LEFT = "Block/Texture/BlockGrad_L";
 // Pole decoration: mesh and its own colours (64 x 64, opaque).
 inline constexpr std::string_view POLE_MESH = "Block/Mesh/Pole";
 inline constexpr std::string_view POLE_TEXTURE = "Block/Texture/Pole";
@@ -61,14 +61,16 @@ inline constexpr std::string_view BG_PARTS_MIDDLE = "Background/Texture/BgParts_
 inline constexpr std::string_view BG_PARTS_TOP = "Background/Texture/BgParts_Top";
 
 // Particle sprites, white with alpha unless said otherwise.
-inline constexpr std::string_view EFF_SOFT_DOT = "Effect/Texture/SoftDot";     // 64 x 64
+inline constexpr std::string_view EFF_SOFT_DOT = "Effect/Texture/Soft";        // 64 x 64
 inline constexpr std::string_view EFF_STAR = "Effect/Texture/Star";            // 64 x 64
 inline constexpr std::string_view EFF_SPARKLE = "Effect/Texture/Sparkle";      // 64 x 64
 inline constexpr std::string_view EFF_RING = "Effect/Texture/Ring";            // 128 x 128
 inline constexpr std::string_view EFF_STREAK = "Effect/Texture/Streak";        // 128 x 32
-inline constexpr std::string_view EFF_FOOTPRINT = "Effect/Texture/Footprint";  // 64 x 64, grey
+inline constexpr std::string_view EFF_FOOTPRINT = "Effect/Texture/FootStamp";  // 64 x 64, grey
 inline constexpr std::string_view EFF_DRAGONFLY = "Effect/Texture/Dragonfly";  // 128 x 128, colour
 inline constexpr std::string_view EFF_CONFETTI = "Effect/Texture/Confetti";    // 64 x 64
+// The cat's blob shadow seen from above: black, alpha fading out towards the rim.
+inline constexpr std::string_view EFF_SHADOW = "Effect/Texture/Shadow";  // 64 x 64
 
 // Sounds: effects under "Sound/SE/", loops (whole cycles, seamless) under "Sound/BGM/".
 inline constexpr std::array<std::string_view, 9> SE_NAMES = {

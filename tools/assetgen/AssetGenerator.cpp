@@ -1,5 +1,6 @@
 #include "tools/assetgen/AssetGenerator.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -106,6 +107,7 @@ void writeEffects(Writer& w) {
     png(w, EFF_FOOTPRINT, PaintFootprint());
     png(w, EFF_DRAGONFLY, PaintDragonfly());
     png(w, EFF_CONFETTI, PaintConfetti());
+    png(w, EFF_SHADOW, PaintShadow());
 }
 
 void writeSounds(Writer& w, uint32_t seed) {
@@ -113,6 +115,20 @@ void writeSounds(Writer& w, uint32_t seed) {
         std::string rel = c.path + ".wav";
         w.Done(rel, WriteWav(w.Prepare(rel), c.samples, SAMPLE_RATE));
     }
+}
+
+// Files an earlier run listed in its manifest; only plain relative paths are trusted.
+std::vector<std::string> previousFiles(const fs::path& outDir) {
+    std::vector<std::string> files;
+    std::ifstream in(outDir / std::string(Catalog::MANIFEST));
+    std::string line;
+    while (std::getline(in, line)) {
+        fs::path p(line);
+        bool safe = !line.empty() && p.is_relative();
+        for (const fs::path& part : p) safe = safe && part != ".." && part != ".";
+        if (safe) files.push_back(line);
+    }
+    return files;
 }
 }  // namespace
 
@@ -125,11 +141,17 @@ GenerateResult GenerateAll(const std::filesystem::path& outDir, uint32_t seed) {
         w.Fail("cannot create " + outDir.string() + (ec ? ": " + ec.message() : ""));
         return r;
     }
+    std::vector<std::string> before = previousFiles(outDir);
     writeCats(w, seed);
     writeField(w, seed);
     writeEffects(w);
     writeSounds(w, seed);
     if (!r.ok) return r;
+    // Drop what an older version wrote and this one no longer makes, so a renamed
+    // asset does not linger next to its new name.
+    for (const std::string& old : before)
+        if (std::find(r.files.begin(), r.files.end(), old) == r.files.end())
+            fs::remove(outDir / old, ec);
     std::string manifest;
     for (const std::string& f : r.files) manifest += f + "\n";
     std::string rel(Catalog::MANIFEST);

@@ -120,4 +120,13 @@ Canvas PaintConfetti() {
     return img;
 }
 
+Canvas PaintShadow() {
+    Canvas img(64, 64, Rgba::Hex(0x000000, 0));
+    img.Paint([](float x, float y) {
+        float d = Length(Vec2{x - 32, y - 32}) / 30.0f;
+        return Rgba::Hex(0x000000, 0.55f * SmoothStep(1.0f, 0.25f, d));
+    });
+    return img;
+}
+
 }  // namespace AssetGen

@@ -14,5 +14,6 @@ Canvas PaintFootprint();
 // Seen from above, head towards the top of the image.
 Canvas PaintDragonfly();
 Canvas PaintConfetti();
+Canvas PaintShadow();
 
 }  // namespace AssetGen

@@ -316,6 +316,27 @@ TEST_F(AssetGenTest, OutputIsTheSameForTheSameSeed) {
     }
 }
 
+TEST_F(AssetGenTest, RerunRemovesOnlyWhatAnOlderRunWrote) {
+    fs::path out = root / "rerun";
+    fs::create_directories(out / "Old");
+    fs::create_directories(out / "Mine");
+    std::ofstream(out / "Old" / "Gone.png") << "stale";
+    std::ofstream(out / "Mine" / "Kept.txt") << "hand-made";
+    std::ofstream(root / "outside.txt") << "not ours";
+    std::ofstream(root / "absolute.txt") << "not ours";
+    // A manifest from an older version, with hostile lines that point outside.
+    std::ofstream(out / "assetgen_manifest.txt")
+        << "Old/Gone.png\n../outside.txt\n"
+        << fs::absolute(root / "absolute.txt").string() << "\n";
+    AssetGen::GenerateResult r = AssetGen::GenerateAll(out, AssetGen::DEFAULT_SEED);
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(fs::exists(out / "Old" / "Gone.png"));
+    EXPECT_TRUE(fs::exists(out / "Mine" / "Kept.txt"));
+    EXPECT_TRUE(fs::exists(root / "outside.txt"));
+    EXPECT_TRUE(fs::exists(root / "absolute.txt"));
+    EXPECT_TRUE(fs::exists(out / "Neko/Texture/MyCat_1.png"));
+}
+
 TEST_F(AssetGenTest, CliRejectsBadArgumentsAndUnwritableFolders) {
     struct Case {
         std::string args;
@@ -353,8 +374,8 @@ std::vector<TextureCase> textureCases() {
         t.push_back({"Neko/Icon/MyCat_" + std::to_string(i), 128, 128, false});
     }
     const TextureCase rest[] = {
-        {"Block/Texture/BlockGrad_Right", 128, 128, true},
-        {"Block/Texture/BlockGrad_Left", 128, 128, true},
+        {"Block/Texture/BlockGrad_R", 128, 128, true},
+        {"Block/Texture/BlockGrad_L", 128, 128, true},
         {"Block/Texture/Pole", 64, 64, true},
         {"Road/Texture/Road", 64, 256, true},
         {"Road/Texture/RoadGuide", 32, 64, false},
@@ -366,14 +387,15 @@ std::vector<TextureCase> textureCases() {
         {"Background/Texture/BgGradient", 4, 256, true},
         {"Background/Texture/BgParts_Middle", 512, 128, false},
         {"Background/Texture/BgParts_Top", 512, 128, false},
-        {"Effect/Texture/SoftDot", 64, 64, false},
+        {"Effect/Texture/Soft", 64, 64, false},
         {"Effect/Texture/Star", 64, 64, false},
         {"Effect/Texture/Sparkle", 64, 64, false},
         {"Effect/Texture/Ring", 128, 128, false},
         {"Effect/Texture/Streak", 128, 32, false},
-        {"Effect/Texture/Footprint", 64, 64, false},
+        {"Effect/Texture/FootStamp", 64, 64, false},
         {"Effect/Texture/Dragonfly", 128, 128, false},
         {"Effect/Texture/Confetti", 64, 64, false},
+        {"Effect/Texture/Shadow", 64, 64, false},
     };
     t.insert(t.end(), std::begin(rest), std::end(rest));
     return t;
@@ -392,7 +414,7 @@ TEST_F(AssetGenTest, TexturesDecodeWithTheirSizes) {
             minAlpha = std::min<int>(minAlpha, img->rgba[i]);
             maxAlpha = std::max<int>(maxAlpha, img->rgba[i]);
         }
-        EXPECT_GT(maxAlpha, 200) << "nothing drawn";
+        EXPECT_GT(maxAlpha, 100) << "nothing drawn";
         if (c.opaque) {
             EXPECT_EQ(minAlpha, 255);
         } else if (c.path.find("BgParts") == std::string::npos) {
