@@ -240,8 +240,7 @@ TEST_F(BlockPut, EveryBuildIsTraced) {
 
 // The checker judges the geometry the builder makes: both must agree on every shipped stage.
 TEST_F(BlockPut, ShippedStagesBuildWhereTheCheckerSaysTheyStand) {
-    std::filesystem::path old = Engine::Resources::Root();
-    Engine::Resources::SetRoot(std::filesystem::path(CATROAD_SOURCE_DIR) / "resources");
+    ResourceRoot root(std::filesystem::path(CATROAD_SOURCE_DIR) / "resources");
     StageCsvReader& reader = scene.CreateObject("Reader").AddComponent<StageCsvReader>();
     put->stageCsvReader = &reader;
     for (int lv = 0; lv < STAGE_LV_NUM; ++lv) {
@@ -261,12 +260,10 @@ TEST_F(BlockPut, ShippedStagesBuildWhereTheCheckerSaysTheyStand) {
             }
         }
     }
-    Engine::Resources::SetRoot(old);
 }
 
 TEST_F(BlockPut, UnreadableStageStillBuilds) {
-    std::filesystem::path old = Engine::Resources::Root();
-    Engine::Resources::SetRoot(std::filesystem::temp_directory_path() / "catroad_no_stages_here");
+    ResourceRoot root(std::filesystem::temp_directory_path() / "catroad_no_stages_here");
     StageCsvReader& reader = scene.CreateObject("Reader").AddComponent<StageCsvReader>();
     put->stageCsvReader = &reader;
     int errors = 0;
@@ -274,7 +271,6 @@ TEST_F(BlockPut, UnreadableStageStillBuilds) {
         [&](Engine::LogLevel lv, std::string_view) { errors += lv == Engine::LogLevel::Error; });
     put->StageCreate(5);
     Engine::Log::RemoveSink(sink);
-    Engine::Resources::SetRoot(old);
     EXPECT_GE(put->PutBlocks.size(), 2u);
     EXPECT_EQ(put->PutJustpointCtr.size(), put->PutBlocks.size());
     EXPECT_GT(errors, 0);

@@ -3,14 +3,17 @@
 // through the real game loop (tweens, routines) and the scene's own updates.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
 #include "engine/tween/Routine.h"
 #include "engine/tween/Tween.h"
 #include "game/play_field/BlockColorController.h"
@@ -26,6 +29,15 @@ namespace StageTest {
 
 constexpr float FRAME = 1.0f / 45.0f;
 
+// Points the resources at `root` for one scope.
+struct ResourceRoot {
+    explicit ResourceRoot(const std::filesystem::path& root) : old(Engine::Resources::Root()) {
+        Engine::Resources::SetRoot(root);
+    }
+    ~ResourceRoot() { Engine::Resources::SetRoot(old); }
+    std::filesystem::path old;
+};
+
 inline std::vector<GameScene::BlockPutData> Rows(const char* text) {
     std::vector<GameScene::BlockPutData> rows;
     EXPECT_TRUE(GameScene::StageCheck::ParseRows(text, rows)) << text;
@@ -40,6 +52,9 @@ class BlockStage : public ::testing::Test {
         Engine::Time::Reset();
         Engine::Tweens::Install();
         Engine::Random::InitState(11);
+        // Some cases read the log; another suite may have left a stricter filter.
+        filter = Engine::Log::Filter();
+        Engine::Log::SetFilter(Engine::LogLevel::Info);
         trs = &scene.CreateObject("BlockPutTrs").GetTransform();
         Engine::GameObject& ctr = scene.CreateObject("StageControllers");
         put = &ctr.AddComponent<GameScene::BlockPutController>();
@@ -54,6 +69,7 @@ class BlockStage : public ::testing::Test {
         colors->BlockColorSetting();
     }
     void TearDown() override {
+        Engine::Log::SetFilter(filter);
         Engine::Tweens::KillAll();
         Engine::Routines::StopAll();
         Engine::Time::Reset();
@@ -73,6 +89,7 @@ class BlockStage : public ::testing::Test {
     Engine::Transform* trs = nullptr;
     GameScene::BlockPutController* put = nullptr;
     GameScene::BlockColorController* colors = nullptr;
+    Engine::LogLevel filter = Engine::LogLevel::Info;
 };
 
 inline void ExpectNear(Engine::Vector3 a, Engine::Vector3 b, float eps = 1e-4f) {

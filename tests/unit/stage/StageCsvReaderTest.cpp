@@ -27,12 +27,15 @@ class StageReaderFallback : public ::testing::Test {
         fs::remove_all(root);
         fs::create_directories(root / "StageDataCsv");
         Engine::Resources::SetRoot(root);
+        filter = Engine::Log::Filter();
+        Engine::Log::SetFilter(Engine::LogLevel::Info);
         sink = Engine::Log::AddSink([this](Engine::LogLevel lv, std::string_view t) {
             (lv == Engine::LogLevel::Error ? errors : warnings).emplace_back(t);
         });
     }
     void TearDown() override {
         Engine::Log::RemoveSink(sink);
+        Engine::Log::SetFilter(filter);
         Engine::Resources::SetRoot(oldRoot);
         fs::remove_all(root);
     }
@@ -49,6 +52,7 @@ class StageReaderFallback : public ::testing::Test {
 
     fs::path oldRoot, root;
     int sink = 0;
+    Engine::LogLevel filter = Engine::LogLevel::Info;
     std::vector<std::string> errors, warnings;
     StageCsvReader reader;
 };
@@ -131,7 +135,10 @@ TEST_F(StageReaderFallback, NothingReadableStillBuildsAStage) {
 }
 
 TEST(StageReader, ShippedFilesLoadThroughTheResources) {
-    fs::path old = Engine::Resources::Root();
+    struct Restore {
+        fs::path old = Engine::Resources::Root();
+        ~Restore() { Engine::Resources::SetRoot(old); }
+    } restore;
     Engine::Resources::SetRoot(fs::path(CATROAD_SOURCE_DIR) / "resources");
     StageCsvReader reader;
     for (int32_t id : {1, 10, 12, 25, 27, 40, 42, 50, 52, 60}) {
@@ -140,7 +147,6 @@ TEST(StageReader, ShippedFilesLoadThroughTheResources) {
         EXPECT_EQ(reader.LastReadId(), id);
         EXPECT_GE(rows.size(), 4u);
     }
-    Engine::Resources::SetRoot(old);
 }
 
 }  // namespace

@@ -16,9 +16,11 @@ class StageIdDraw : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::Random::InitState(4242);
+        filter = Engine::Log::Filter();
         Engine::Log::SetFilter(Engine::LogLevel::Error);  // the draw logs each id
     }
-    void TearDown() override { Engine::Log::SetFilter(Engine::LogLevel::Info); }
+    void TearDown() override { Engine::Log::SetFilter(filter); }
+    Engine::LogLevel filter = Engine::LogLevel::Info;
     StageDataManager mgr;
 };
 
