@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -104,6 +105,26 @@ class GameFixture : public ::testing::Test {
     }
     int32_t Pref(std::string_view key, int32_t fallback = -1) const {
         return Engine::PersistentStore::Instance().GetInt(key, fallback);
+    }
+
+    // Replaces the layout of stage id `id` for this test (call before Boot); the other
+    // resources stay those of the game.
+    void SetStageFile(int id, const std::string& text) {
+        namespace fs = std::filesystem;
+        const fs::path original = fs::path(CATROAD_SOURCE_DIR) / "resources";
+        const fs::path root = dataDir / "resources";
+        if (!fs::exists(root)) {
+            fs::create_directories(root / "StageDataCsv");
+            for (const auto& e : fs::directory_iterator(original))
+                if (e.path().filename() != "StageDataCsv")
+                    fs::create_directory_symlink(e.path(), root / e.path().filename());
+            for (const auto& e : fs::directory_iterator(original / "StageDataCsv"))
+                fs::create_symlink(e.path(), root / "StageDataCsv" / e.path().filename());
+            Engine::Resources::SetRoot(root);
+        }
+        const fs::path file = root / "StageDataCsv" / ("stage_csv_" + std::to_string(id));
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << text;
     }
 
     // Builds the game scene and runs its first frame (the scene start).
