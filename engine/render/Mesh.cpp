@@ -14,7 +14,8 @@ void addFace(Mesh& m, Vector3 c, Vector3 u, Vector3 v, Vector3 n) {
     m.positions.insert(m.positions.end(), {c - u - v, c + u - v, c + u + v, c - u + v});
     m.normals.insert(m.normals.end(), {n, n, n, n});
     m.uvs.insert(m.uvs.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    // Counter-clockwise about the normal, like the other shapes and the mesh files.
+    m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "game/app/CommandLine.h"
 
+#include <fmt/format.h>
 #include <cctype>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -22,7 +24,7 @@ bool oneOf(std::string_view v, const char* const (&list)[N]) {
 template <size_t N>
 std::string joined(const char* const (&list)[N]) {
     std::string out;
-    for (size_t i = 0; i < N; ++i) out += (i ? "|" : "") + std::string(list[i]);
+    for (size_t i = 0; i < N; ++i) out += fmt::format("{}{}", i ? "|" : "", list[i]);
     return out;
 }
 
@@ -47,45 +49,39 @@ bool validKey(std::string_view k) {
 }  // namespace
 
 std::string CommandLineHelp() {
-    return std::string(
-               "usage: catroad [options]\n"
-               "\n"
-               "Runs the game in a window, or with --headless as a simulator on a fixed 1/45 s\n"
-               "step with no window and no sound device.\n"
-               "\n"
-               "  --headless               run without a window\n"
-               "  --data-dir DIR           saved progress, analytics and attribution records\n"
-               "                           (default: $XDG_DATA_HOME/catroad or "
-               "~/.local/share/catroad)\n"
-               "  --seed N                 seed of the random generator\n"
-               "  --script FILE            input script ('-' = stdin), commands below\n"
-               "  --trace FILE             JSON Lines trace ('-' = stdout)\n"
-               "  --seconds S              stop after S seconds of simulated time (default: when\n"
-               "                           the script ends; 60 s when there is no script)\n"
-               "  --autoplay MODE          a bot plays: ") +
-           joined(AUTOPLAY_MODES) +
-           "\n"
-           "  --lang CODE              system language, e.g. ja or en\n"
-           "  --country CC             locale country, e.g. JP\n"
-           "  --offline                the network is not reachable\n"
-           "  --ads MODE               local ad network behaviour: " +
-           joined(AD_MODES) +
-           "\n"
-           "  --remote-config FILE     remote configuration values (JSON)\n"
-           "  --pref KEY=VALUE         store an integer before the game starts (repeatable)\n"
-           "  --log-level LEVEL        show log lines from LEVEL up: " +
-           joined(LOG_LEVELS) +
-           "\n"
-           "  --resources DIR          read the game's resources from DIR\n"
-           "  --screenshot FILE --at S write a PNG of the frame at S seconds (window only;\n"
-           "                           repeatable)\n"
-           "  --size WxH               window size in pixels\n"
-           "  --fullscreen             start in full screen (F11 toggles)\n"
-           "  --help                   this text\n"
-           "\n"
-           "Script commands (one per line, '#' starts a comment):\n"
-           "  wait S | press | release | hold S | tap NAME | net online|offline\n"
-           "  ads MODE | autoplay MODE|off | quit\n";
+    return fmt::format(
+        "usage: catroad [options]\n"
+        "\n"
+        "Runs the game in a window, or with --headless as a simulator on a fixed 1/45 s\n"
+        "step with no window and no sound device.\n"
+        "\n"
+        "  --headless               run without a window\n"
+        "  --data-dir DIR           saved progress, analytics and attribution records\n"
+        "                           (default: $XDG_DATA_HOME/catroad or ~/.local/share/catroad)\n"
+        "  --seed N                 seed of the random generator\n"
+        "  --script FILE            input script ('-' = stdin), commands below\n"
+        "  --trace FILE             JSON Lines trace ('-' = stdout)\n"
+        "  --seconds S              stop after S seconds of simulated time (default: when\n"
+        "                           the script ends; 60 s when there is no script)\n"
+        "  --autoplay MODE          a bot plays: {}\n"
+        "  --lang CODE              system language, e.g. ja or en\n"
+        "  --country CC             locale country, e.g. JP\n"
+        "  --offline                the network is not reachable\n"
+        "  --ads MODE               local ad network behaviour: {}\n"
+        "  --remote-config FILE     remote configuration values (JSON)\n"
+        "  --pref KEY=VALUE         store an integer before the game starts (repeatable)\n"
+        "  --log-level LEVEL        show log lines from LEVEL up: {}\n"
+        "  --resources DIR          read the game's resources from DIR\n"
+        "  --screenshot FILE --at S write a PNG of the frame at S seconds (window only;\n"
+        "                           repeatable)\n"
+        "  --size WxH               window size in pixels\n"
+        "  --fullscreen             start in full screen (F11 toggles)\n"
+        "  --help                   this text\n"
+        "\n"
+        "Script commands (one per line, '#' starts a comment):\n"
+        "  wait S | press | release | hold S | tap NAME | net online|offline\n"
+        "  ads MODE | autoplay MODE|off | quit\n",
+        joined(AUTOPLAY_MODES), joined(AD_MODES), joined(LOG_LEVELS));
 }
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
@@ -96,14 +92,14 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         std::string_view a = argv[i];
         auto value = [&](std::string_view& out) {
             if (i + 1 >= argc) {
-                r.error = std::string(a) + " needs a value";
+                r.error = fmt::format("{} needs a value", a);
                 return false;
             }
             out = argv[++i];
             return true;
         };
         auto bad = [&](std::string_view v, const std::string& why) {
-            r.error = std::string(a) + ": '" + std::string(v) + "' " + why;
+            r.error = fmt::format("{}: '{}' {}", a, v, why);
             return r;
         };
         std::string_view v;
@@ -137,7 +133,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             o.seconds = s;
         } else if (a == "--autoplay") {
             if (!value(v)) return r;
-            if (!oneOf(v, AUTOPLAY_MODES)) return bad(v, "is not one of " + joined(AUTOPLAY_MODES));
+            if (!oneOf(v, AUTOPLAY_MODES))
+                return bad(v, fmt::format("is not one of {}", joined(AUTOPLAY_MODES)));
             o.autoplay = v;
         } else if (a == "--lang") {
             if (!value(v)) return r;
@@ -149,7 +146,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             o.country = v;
         } else if (a == "--ads") {
             if (!value(v)) return r;
-            if (!oneOf(v, AD_MODES)) return bad(v, "is not one of " + joined(AD_MODES));
+            if (!oneOf(v, AD_MODES))
+                return bad(v, fmt::format("is not one of {}", joined(AD_MODES)));
             o.ads = v;
         } else if (a == "--remote-config") {
             if (!value(v)) return r;
@@ -164,7 +162,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             o.prefs.emplace_back(std::string(v.substr(0, eq)), n);
         } else if (a == "--log-level") {
             if (!value(v)) return r;
-            if (!oneOf(v, LOG_LEVELS)) return bad(v, "is not one of " + joined(LOG_LEVELS));
+            if (!oneOf(v, LOG_LEVELS))
+                return bad(v, fmt::format("is not one of {}", joined(LOG_LEVELS)));
             o.logLevel = v;
         } else if (a == "--resources") {
             if (!value(v)) return r;
@@ -188,11 +187,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                 o.width > 8192 || o.height > 8192)
                 return bad(v, "is not a size like 540x960");
         } else {
-            r.error = "unknown option '" + std::string(a) + "'";
+            r.error = fmt::format("unknown option '{}'", a);
             return r;
         }
     }
-    if (pendingShot) r.error = "--screenshot " + *pendingShot + " needs --at S";
+    if (pendingShot) r.error = fmt::format("--screenshot {} needs --at S", *pendingShot);
     if (o.headless && !o.screenshots.empty()) r.error = "--screenshot works only in the window";
     return r;
 }

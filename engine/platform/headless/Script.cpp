@@ -1,5 +1,7 @@
 #include "engine/platform/headless/Script.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -25,7 +27,7 @@ const ScriptSyntax::Verb* ScriptSyntax::Find(std::string_view name) const {
 std::string ScriptSyntax::Describe() const {
     std::string out;
     for (const Verb& v : verbs) {
-        out += "  " + v.name;
+        out += fmt::format("  {}", v.name);
         switch (v.arg) {
             case Arg::None:
                 break;
@@ -36,8 +38,8 @@ std::string ScriptSyntax::Describe() const {
                 out += " NAME";
                 break;
             case Arg::Choice: {
-                out += " ";
-                for (size_t i = 0; i < v.choices.size(); ++i) out += (i ? "|" : "") + v.choices[i];
+                for (size_t i = 0; i < v.choices.size(); ++i)
+                    out += fmt::format("{}{}", i ? "|" : " ", v.choices[i]);
                 break;
             }
         }
@@ -47,7 +49,7 @@ std::string ScriptSyntax::Describe() const {
 }
 
 std::string ScriptError::Text() const {
-    return "line " + std::to_string(line) + ": " + message;
+    return fmt::format("line {}: {}", line, message);
 }
 
 namespace {
@@ -103,21 +105,21 @@ ParsedScript ParseScript(std::string_view text, const ScriptSyntax& syntax) {
             out.error = ScriptError{lineNo, std::move(msg)};
             return out;
         };
-        if (!verb) return fail("unknown command '" + std::string(w[0]) + "'");
+        if (!verb) return fail(fmt::format("unknown command '{}'", w[0]));
         ScriptCommand cmd;
         cmd.line = lineNo;
         cmd.verb = verb->name;
         size_t want = verb->arg == ScriptSyntax::Arg::None ? 1 : 2;
         if (w.size() != want) {
-            return fail("'" + verb->name + "' takes " +
-                        (want == 1 ? std::string("no argument") : std::string("one argument")));
+            return fail(fmt::format("'{}' takes {}", verb->name,
+                                    want == 1 ? "no argument" : "one argument"));
         }
         switch (verb->arg) {
             case ScriptSyntax::Arg::None:
                 break;
             case ScriptSyntax::Arg::Seconds: {
                 auto s = seconds(w[1]);
-                if (!s) return fail("'" + std::string(w[1]) + "' is not a number of seconds");
+                if (!s) return fail(fmt::format("'{}' is not a number of seconds", w[1]));
                 cmd.seconds = *s;
                 break;
             }
@@ -127,8 +129,7 @@ ParsedScript ParseScript(std::string_view text, const ScriptSyntax& syntax) {
             case ScriptSyntax::Arg::Choice: {
                 bool ok = false;
                 for (const auto& c : verb->choices) ok = ok || c == w[1];
-                if (!ok)
-                    return fail("'" + verb->name + "' does not take '" + std::string(w[1]) + "'");
+                if (!ok) return fail(fmt::format("'{}' does not take '{}'", verb->name, w[1]));
                 cmd.word = std::string(w[1]);
                 break;
             }
