@@ -1,6 +1,7 @@
 // Timings and poses of the cat, the road and the camera, in the running game scene.
 #include <gtest/gtest.h>
 
+#include "engine/core/AllocCounter.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "game/play_field/CameraController.h"
@@ -147,6 +148,29 @@ TEST_F(FieldTiming, Stage1000StaysAfterAClear) {
     Manager().RecieveClearDialogClose(0, false);
     EXPECT_EQ(Manager().NowStageNo(), 1000);
     EXPECT_EQ(Pref("userNowStageNo"), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// Waiting on a block and growing a road are steady play: no heap allocation per frame.
+TEST_F(FieldTiming, SteadyFramesDoNotAllocate) {
+    if (!Engine::AllocCounter::Installed()) GTEST_SKIP() << "no allocation hook";
+    BootAgreed();
+    ASSERT_TRUE(RunUntilState(GameState::Wait));
+    Engine::Trace::ClearSink();  // the trace itself allocates
+    Run(1);
+    uint64_t before = Engine::AllocCounter::Allocations();
+    Step(30);
+    EXPECT_EQ(Engine::AllocCounter::Allocations() - before, 0u) << "waiting";
+
+    Press();
+    Step(3);  // the build sound's source is made on its first use
+    before = Engine::AllocCounter::Allocations();
+    Step(30);
+    EXPECT_EQ(Engine::AllocCounter::Allocations() - before, 0u) << "growing";
+    Release();
 }
 
 }  // namespace
