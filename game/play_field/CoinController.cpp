@@ -4,10 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Animator.h"
-#if __has_include("game/app/SoundController.h")
 #include "game/app/SoundController.h"
-#define CATROAD_HAVE_SOUND 1
-#endif
 #include "game/play_field/GameSceneManager.h"
 
 namespace GameScene {
@@ -55,11 +52,9 @@ void CoinController::coinCntupWork(Engine::Vector3 pos) {
 }
 
 void CoinController::playGetSound() {
-#ifdef CATROAD_HAVE_SOUND
     if (manager && manager->SoundController)
         manager->SoundController->PlaySound(SoundController::SoundType::SE, "MyCat_star", 1.0f,
                                             0.5f);
-#endif
 }
 
 }  // namespace GameScene

@@ -8,19 +8,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/play_field/GameSceneManager.h"
-#include "game/screens/PanelActive.h"
-// Sound and the cat collection arrive with their own screens and services.
-#if __has_include("game/app/SoundController.h")
 #include "game/app/SoundController.h"
-#define CATROAD_HAVE_SOUND 1
-#endif
-#if __has_include("game/screens/CatPartsController.h") && \
-                  __has_include("game/screens/CatSelectController.h")
+#include "game/play_field/GameSceneManager.h"
 #include "game/screens/CatPartsController.h"
 #include "game/screens/CatSelectController.h"
-#define CATROAD_HAVE_CATS 1
-#endif
+#include "game/screens/PanelActive.h"
 
 namespace GameScene {
 
@@ -111,11 +103,9 @@ void ScoreDetailController::stopCount() {
 }
 
 void ScoreDetailController::playTick() {
-#ifdef CATROAD_HAVE_SOUND
     if (manager && manager->SoundController)
         manager->SoundController->PlaySound(SoundController::SoundType::SE, "MyCat_s_count", 1.0f,
                                             0.5f);
-#endif
 }
 
 void ScoreDetailController::nextAnimation() {
@@ -151,7 +141,6 @@ void ScoreDetailController::nextAnimation() {
 }
 
 bool ScoreDetailController::AppearNextCat() {
-#ifdef CATROAD_HAVE_CATS
     CatSelectController* cats = manager ? manager->CatSelectController : nullptr;
     const int32_t k = userBuyCatId() + 1;
     if (!cats || k < 0 || static_cast<size_t>(k) >= cats->CatData.size()) {
@@ -166,10 +155,6 @@ bool ScoreDetailController::AppearNextCat() {
         nextCatController->CatImgRenew(k);
     }
     return true;
-#else
-    PanelActive(ObjNextCat, false);
-    return false;
-#endif
 }
 
 void ScoreDetailController::Update() {

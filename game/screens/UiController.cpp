@@ -22,18 +22,12 @@
 #include "game/play_field/CameraController.h"
 #include "game/play_field/CoinController.h"
 #include "game/play_field/GameSceneManager.h"
+#include "game/screens/CatSelectController.h"
 #include "game/screens/GetScoreController.h"
 #include "game/screens/PanelActive.h"
 #include "game/screens/ScoreDetailController.h"
-// The footer's dialogs arrive with the collection, settings and tutorial screens.
-#if __has_include("game/screens/CatSelectController.h") &&              \
-                  __has_include("game/screens/SettingsController.h") && \
-                                __has_include("game/screens/TutorialController.h")
-#include "game/screens/CatSelectController.h"
 #include "game/screens/SettingsController.h"
 #include "game/screens/TutorialController.h"
-#define CATROAD_HAVE_FOOTER 1
-#endif
 
 namespace GameScene {
 
@@ -293,7 +287,6 @@ void UiController::PlayTutorialDispCtr(bool isDisp) {
 
 void UiController::FooterTrgActive(FooterBt activeBt) {
     activeFooterBt = activeBt;
-#ifdef CATROAD_HAVE_FOOTER
     CatSelectController* cat = manager ? manager->CatSelectController : nullptr;
     SettingsController* setting = manager ? manager->SettingsController : nullptr;
     TutorialController* tutorial = manager ? manager->TutorialController : nullptr;
@@ -313,28 +306,23 @@ void UiController::FooterTrgActive(FooterBt activeBt) {
         case FooterBt::None:
             break;
     }
-#endif
 }
 
 void UiController::FooterAllApper() {
     activeFooterBt = FooterBt::None;
-#ifdef CATROAD_HAVE_FOOTER
     if (!manager) return;
     if (manager->CatSelectController) manager->CatSelectController->BtCatDialogDispCtr(true);
     if (manager->SettingsController) manager->SettingsController->BtSettingDispCtr(true);
     if (manager->TutorialController) manager->TutorialController->DispCtr(true);
-#endif
 }
 
 void UiController::FooterAllHidden() {
     // With every button put away no footer dialog can be open any more.
     activeFooterBt = FooterBt::None;
-#ifdef CATROAD_HAVE_FOOTER
     if (!manager) return;
     if (manager->CatSelectController) manager->CatSelectController->BtCatDialogDispCtr(false);
     if (manager->SettingsController) manager->SettingsController->BtSettingDispCtr(false);
     if (manager->TutorialController) manager->TutorialController->DispCtr(false);
-#endif
 }
 
 Engine::Vector2 UiController::ResW2UiPos(Engine::Vector3 trgPos,

@@ -10,7 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/play_field/GameSceneManager.h"
 #include "game/play_field/ScoreRules.h"
+#include "game/screens/CatPartsController.h"
+#include "game/screens/CatSelectController.h"
 #include "game/screens/ScoreDetailController.h"
 #include "unit/screens/ScreenTestSupport.h"
 
@@ -254,6 +257,71 @@ TEST_F(ResultDialog, HidingTheDialogStopsTheCount) {
     // A late video answer for the closed dialog changes nothing.
     dlg->ReturnAd();
     EXPECT_FALSE(dlg->IsCounting());
+}
+
+// The preview needs the collection's cat table; the manager stays switched off so that
+// only its references are used.
+class ResultDialogWithCats : public ResultDialog {
+  protected:
+    void SetUp() override {
+        ResultDialog::SetUp();
+        Engine::GameObject& managerObj = Engine::GameObject::Create("GameSceneManager");
+        managerObj.SetActive(false);
+        manager = &managerObj.AddComponent<GameScene::GameSceneManager>();
+        Engine::GameObject& catsObj = Engine::GameObject::Create("CatSelectController");
+        cats = &catsObj.AddComponent<GameScene::CatSelectController>();
+        for (int i = 0; i < GameScene::CatSelectController::CAT_NUM; ++i) {
+            Engine::GameObject& cell = Engine::GameObject::Create("CatParts", catsObj);
+            cats->CatParts.push_back(&cell.AddComponent<GameScene::CatPartsController>());
+            cats->ImgCatList.push_back("Neko/Picture/MyCat_" + std::to_string(i));
+        }
+        cats->Init();
+        manager->CatSelectController = cats;
+        dlg->manager = manager;
+
+        Engine::GameObject& cellObj = Rect("nextCatController", *dlg->ObjNextCat);
+        preview = &cellObj.AddComponent<GameScene::CatPartsController>();
+        preview->TextNameAndPrice = &Rect("TextNameAndPrice", cellObj).AddComponent<Engine::Text>();
+        preview->ImgBack = &Rect("ImgBack", cellObj).AddComponent<Engine::Image>();
+        preview->ImgHead = &Rect("ImgHead", cellObj).AddComponent<Engine::Image>();
+        preview->ImgCat = &Rect("ImgCat", cellObj).AddComponent<Engine::Image>();
+        dlg->nextCatController = preview;
+    }
+
+    GameScene::GameSceneManager* manager = nullptr;
+    GameScene::CatSelectController* cats = nullptr;
+    GameScene::CatPartsController* preview = nullptr;
+};
+
+TEST_F(ResultDialogWithCats, OfferShowsTheNextCatToBuyBesideTheBonus) {
+    dlg->lastCatBought = 2;
+    dlg->Appear(64, 14, 7, true);
+    Seconds(1.7f);
+    ASSERT_TRUE(Shown(dlg->StarMeter));
+    EXPECT_TRUE(Shown(dlg->ObjNextCat));
+    EXPECT_EQ(preview->NowState(), GameScene::CatPartsController::DisplayType::Next);
+    EXPECT_EQ(preview->TextNameAndPrice->GetText(), "★200");
+    EXPECT_EQ(preview->ImgHead->GetColor(), (Engine::Color{0, 128.0f / 255.0f, 0, 1}));
+    EXPECT_EQ(preview->ImgCat->Sprite(), "Neko/Picture/MyCat_3");
+    EXPECT_EQ(Pos(dlg->StarMeter), (Engine::Vector2{-100, -60}));
+    EXPECT_EQ(Pos(dlg->ObjNextCat), (Engine::Vector2{150, -100}));
+}
+
+TEST_F(ResultDialogWithCats, AllCatsBoughtCentresTheBonus) {
+    dlg->lastCatBought = 11;
+    dlg->Appear(64, 14, 7, true);
+    Seconds(1.7f);
+    ASSERT_TRUE(Shown(dlg->StarMeter));
+    EXPECT_FALSE(Shown(dlg->ObjNextCat));
+    EXPECT_EQ(Pos(dlg->StarMeter), (Engine::Vector2{0, -60}));
+}
+
+TEST_F(ResultDialogWithCats, NoCoinsShowNoNextCat) {
+    dlg->lastCatBought = 0;
+    dlg->Appear(0, 0, 7, true);
+    Seconds(2.0f);
+    EXPECT_FALSE(Shown(dlg->ObjNextCat));
+    EXPECT_TRUE(Shown(dlg->BtPlay));
 }
 
 }  // namespace

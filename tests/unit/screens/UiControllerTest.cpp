@@ -18,9 +18,13 @@
 #include "engine/ui/Text.h"
 #include "game/play_field/BlockController.h"
 #include "game/play_field/CoinController.h"
+#include "game/play_field/GameSceneManager.h"
 #include "game/scene/CoinTemplate.h"
+#include "game/screens/CatSelectController.h"
 #include "game/screens/GetScoreController.h"
 #include "game/screens/ScoreDetailController.h"
+#include "game/screens/SettingsController.h"
+#include "game/screens/TutorialController.h"
 #include "game/screens/UiController.h"
 #include "unit/screens/ScreenTestSupport.h"
 
@@ -464,6 +468,87 @@ TEST_F(Hud, CoinBoostAnswerReachesTheResultDialog) {
     EXPECT_FALSE(detail_->IsCounting());
     EXPECT_TRUE(detail_->BtPlay->ActiveSelf());
     EXPECT_FALSE(detail_->IsCoinUpTapped());
+}
+
+// The footer family: the HUD puts the other two buttons away when one dialog opens.
+class HudFooter : public Hud {
+  protected:
+    void SetUp() override {
+        Hud::SetUp();
+        Engine::GameObject& managerObj = Engine::GameObject::Create("GameSceneManager");
+        managerObj.SetActive(false);  // only its references are used
+        manager = &managerObj.AddComponent<GameScene::GameSceneManager>();
+        ui->manager = manager;
+
+        Engine::GameObject& footer = Rect("Footer", *canvas);
+        cat = &Engine::GameObject::Create("CatSelectController")
+                   .AddComponent<GameScene::CatSelectController>();
+        cat->BtDialogOpen = &Rect("BtDialogOpen", footer);
+        setting = &Engine::GameObject::Create("SettingsController")
+                       .AddComponent<GameScene::SettingsController>();
+        setting->rectBtSetting =
+            Rect("rectBtSetting", footer).GetComponent<Engine::RectTransform>();
+        tutorial = &Engine::GameObject::Create("TutorialController")
+                        .AddComponent<GameScene::TutorialController>();
+        tutorial->RectBtHelp = Rect("RectBtHelp", footer).GetComponent<Engine::RectTransform>();
+        tutorial->RectTextTutorial = &Rect("RectTextTutorial", footer);
+        manager->CatSelectController = cat;
+        manager->SettingsController = setting;
+        manager->TutorialController = tutorial;
+        Frames(1);
+    }
+    struct Shown {
+        bool cat, setting, help;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown Buttons() const {
+        return {cat->BtDialogOpen->ActiveSelf(),
+                setting->rectBtSetting->GetGameObject().ActiveSelf(),
+                tutorial->RectBtHelp->GetGameObject().ActiveSelf()};
+    }
+
+    GameScene::GameSceneManager* manager = nullptr;
+    GameScene::CatSelectController* cat = nullptr;
+    GameScene::SettingsController* setting = nullptr;
+    GameScene::TutorialController* tutorial = nullptr;
+};
+
+TEST_F(HudFooter, OpeningOneFooterDialogPutsTheOthersAway) {
+    struct Case {
+        FooterBt open;
+        Shown atOnce, after;
+    };
+    const Case cases[] = {
+        // The collection closes the other two at once; the others animate them out.
+        {FooterBt::CatSelect, {true, false, false}, {true, false, false}},
+        {FooterBt::Setting, {true, true, true}, {false, true, false}},
+        {FooterBt::Tutorial, {true, true, true}, {false, false, true}},
+        {FooterBt::None, {true, true, true}, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GameScene::FooterBtName(c.open));
+        ui->FooterAllApper();
+        Seconds(0.3f);
+        ASSERT_EQ(Buttons(), (Shown{true, true, true}));
+        ui->FooterTrgActive(c.open);
+        EXPECT_EQ(ui->ActiveFooterBt(), c.open);
+        EXPECT_EQ(Buttons(), c.atOnce);
+        Seconds(0.3f);
+        EXPECT_EQ(Buttons(), c.after);
+    }
+}
+
+TEST_F(HudFooter, AllHiddenAndAllBackAgain) {
+    ui->FooterAllApper();
+    Seconds(0.3f);
+    ui->FooterTrgActive(FooterBt::Tutorial);
+    ui->FooterAllHidden();
+    EXPECT_EQ(ui->ActiveFooterBt(), FooterBt::None);
+    Seconds(0.3f);
+    EXPECT_EQ(Buttons(), (Shown{false, false, false}));
+    EXPECT_FALSE(tutorial->IsActive());
+    ui->FooterAllApper();
+    EXPECT_EQ(Buttons(), (Shown{true, true, true}));
 }
 
 }  // namespace
