@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "game/play_field/PlayerController.h"
 #include "scenario/GameFixture.h"
@@ -198,6 +199,45 @@ TEST_F(PlayField, RoadStopsAtItsLongestLength) {
     EXPECT_FLOAT_EQ(Road().NowControlRoadObj()->GetTransform().LocalScale().y, 120);
     Release();
     ASSERT_TRUE(RunUntilState(GameState::Lose, 5));
+}
+
+}  // namespace
+
+namespace {
+
+// The real input path: a finger in the middle of the screen, and the Space key, reach the
+// road through the full-screen tap area on every stage's first screen.
+TEST_F(PlayField, TouchAndSpaceKeyReachTheRoad) {
+    for (int stage : {1, 12}) {
+        SCOPED_TRACE(stage);
+        TearDown();
+        SetUp();
+        BootAgreed(stage);
+        ASSERT_TRUE(RunUntilState(GameState::Wait));
+        const Engine::Vector2 centre{Engine::Screen::Width() * 0.5f,
+                                     Engine::Screen::Height() * 0.5f};
+        Engine::Input::QueuePointerDown(centre);
+        Step();
+        EXPECT_EQ(Manager().NowGameState(), GameState::RoadMaking);
+        Step(10);
+        Engine::Input::QueuePointerUp(centre);
+        Step();
+        EXPECT_EQ(Manager().NowGameState(), GameState::RoadDownAnime);
+        ASSERT_TRUE(RunUntil([&] {
+            auto s = Manager().NowGameState();
+            return s == GameState::Wait || s == GameState::ContinueDialog;
+        }));
+        if (Manager().NowGameState() == GameState::ContinueDialog)
+            Manager().RecieveContinueSelect(false);
+        ASSERT_TRUE(RunUntilState(GameState::Wait, 5));
+
+        Engine::Input::QueueKey(Engine::Key::Space, true);
+        Step();
+        EXPECT_EQ(Manager().NowGameState(), GameState::RoadMaking);
+        Engine::Input::QueueKey(Engine::Key::Space, false);
+        Step();
+        EXPECT_EQ(Manager().NowGameState(), GameState::RoadDownAnime);
+    }
 }
 
 }  // namespace
