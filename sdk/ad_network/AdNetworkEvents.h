@@ -30,25 +30,6 @@ struct AdNetworkEvents {
     RewardEvent RewardedVideoReceivedReward;    // "RewardedVideoReceivedReward"
     UnitEvent RewardedVideoClosed;              // "RewardedVideoClosed"
     UnitEvent RewardedVideoLeavingApplication;  // "RewardedVideoLeavingApplication"
-
-    void ClearAll() {
-        SdkInitialized.Clear();
-        InterstitialLoaded.Clear();
-        InterstitialFailed.Clear();
-        InterstitialShown.Clear();
-        InterstitialClicked.Clear();
-        InterstitialDismissed.Clear();
-        InterstitialExpired.Clear();
-        RewardedVideoLoaded.Clear();
-        RewardedVideoFailed.Clear();
-        RewardedVideoExpired.Clear();
-        RewardedVideoShown.Clear();
-        RewardedVideoClicked.Clear();
-        RewardedVideoFailedToPlay.Clear();
-        RewardedVideoReceivedReward.Clear();
-        RewardedVideoClosed.Clear();
-        RewardedVideoLeavingApplication.Clear();
-    }
 };
 
 }  // namespace AdNetwork
