@@ -44,12 +44,19 @@ void MainThread::RunPending() {
     {
         std::lock_guard lock(q.mutex);
         if (q.tasks.empty()) return;
-        // Keep posting order among the due tasks; the rest wait.
-        auto it = std::stable_partition(q.tasks.begin(), q.tasks.end(),
-                                        [now](const Pending& p) { return p.due <= now + 1e-9; });
+        // Keep posting order among the due tasks; the rest wait. Moving by hand keeps
+        // both vectors' storage, so a frame with waiting tasks allocates nothing.
         q.running.clear();
-        for (auto i = q.tasks.begin(); i != it; ++i) q.running.push_back(std::move(*i));
-        q.tasks.erase(q.tasks.begin(), it);
+        size_t kept = 0;
+        for (size_t i = 0; i < q.tasks.size(); ++i) {
+            if (q.tasks[i].due <= now + 1e-9)
+                q.running.push_back(std::move(q.tasks[i]));
+            else if (kept != i)
+                q.tasks[kept++] = std::move(q.tasks[i]);
+            else
+                ++kept;
+        }
+        q.tasks.resize(kept);
     }
     for (auto& p : q.running) p.task();
     q.running.clear();

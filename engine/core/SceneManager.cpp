@@ -14,6 +14,7 @@ struct State {
     std::map<int, Entry> registry;
     std::unique_ptr<Scene> active;
     std::shared_ptr<AsyncOperation> pending;
+    uint64_t generation = 0;
 };
 State& state() {
     static State s;
@@ -28,6 +29,7 @@ void load(int index) {
         return;
     }
     s.active.reset();  // the old scene is gone before the new one wakes
+    ++s.generation;
     s.active = std::make_unique<Scene>(it->second.name, index);
     s.active->BeginBuild();
     it->second.build(*s.active);

@@ -1,6 +1,7 @@
 #pragma once
 // Scenes by build index, loaded asynchronously: a load requested in one frame
 // replaces every loaded scene at the start of the next.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ class SceneManager {
     // Loads at once (start-up, tests).
     static void LoadScene(int buildIndex);
     static Scene* ActiveScene();
+    // Counts loads, so a cache can tell a reloaded scene from the one it knew.
+    static uint64_t LoadGeneration();
 
     // Frame loop: performs a requested load.
     static void ProcessPendingLoad();

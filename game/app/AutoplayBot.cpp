@@ -82,8 +82,8 @@ void AutoplayBot::SetMode(AutoplayMode m) {
 
 GameSceneManager* AutoplayBot::findManager() {
     Engine::Scene* scene = Engine::SceneManager::ActiveScene();
-    if (scene != cachedScene) {
-        cachedScene = scene;
+    if (Engine::SceneManager::LoadGeneration() != cachedGeneration) {
+        cachedGeneration = Engine::SceneManager::LoadGeneration();
         manager = nullptr;
         pressed = false;
         if (scene)

@@ -1,6 +1,7 @@
 #pragma once
 // A bot that plays: it reads the stage, watches the road grow and lets go when the
 // road's end will come down where it aims. For demos, soak runs and benchmarks.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -36,7 +37,7 @@ class AutoplayBot {
     void choose(const GameScene::GameSceneManager& m);
 
     AutoplayMode mode = AutoplayMode::Off;
-    Engine::Scene* cachedScene = nullptr;
+    uint64_t cachedGeneration = 0;
     GameScene::GameSceneManager* manager = nullptr;
     bool pressed = false;
     Aim aim = Aim::Perfect;
