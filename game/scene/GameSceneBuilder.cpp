@@ -176,6 +176,9 @@ void BuildGameScene(Engine::Scene& scene) {
     auto& camera = scene.CreateObject("CameraController").AddComponent<CameraController>();
     camera.manager = &manager;
     camera.MainCamera = &mainCamera;
+    manager.RoadController = &road;
+    manager.PlayerController = &player;
+    manager.CameraController = &camera;
 
     Engine::GameObject& canvas = buildCanvas(scene, uiCamera);
     manager.rectTapArea = &buildTapArea(scene, canvas, road);
@@ -185,10 +188,9 @@ void BuildGameScene(Engine::Scene& scene) {
     // The other subsystems' objects.
     SceneContent::BuildFieldEffects(scene, manager, &mainCamera.GetTransform());
     BuildAppServices(scene, manager, &canvas);
+    BuildScreensA(scene, manager, canvas);
+    BuildScreensA(scene, manager, canvas);
 
-    manager.RoadController = &road;
-    manager.PlayerController = &player;
-    manager.CameraController = &camera;
     manager.UiController = &findOrCreate<UiController>(scene, "UiController");
     manager.UiController->manager = &manager;
     manager.ContinueController = &findOrCreate<ContinueController>(scene, "ContinueController");
