@@ -189,7 +189,6 @@ void BuildGameScene(Engine::Scene& scene) {
     SceneContent::BuildFieldEffects(scene, manager, &mainCamera.GetTransform());
     BuildAppServices(scene, manager, &canvas);
     BuildScreensA(scene, manager, canvas);
-    BuildScreensA(scene, manager, canvas);
 
     manager.UiController = &findOrCreate<UiController>(scene, "UiController");
     manager.UiController->manager = &manager;
