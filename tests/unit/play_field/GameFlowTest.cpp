@@ -130,13 +130,22 @@ TEST_F(GameFlow, CatBuyAndRecord) {
 }
 
 TEST_F(GameFlow, BestScoreOnlyWhenBeaten) {
-    SetPref("userBestScorePt", 3);
-    BootStage("0,L,1,No,No\n1,L,1,No,No\n2,L,1,No,No\n3,L,1,No,No\n");
-    // Whatever the HUD hands back as points, a score equal to the best is no new best.
-    for (int no = 1; no <= 3; ++no) ASSERT_TRUE(LandOnBlock(no, false));
-    ASSERT_TRUE(RunUntil([&] { return Manager().IsStageClear(); }));
-    const int32_t score = Manager().NowScore();
-    EXPECT_EQ(Pref("userBestScorePt"), score > 3 ? score : 3);
+    // Three plain hits score 3: a stored 3 stays (a tie is no new best), a stored 2 is beaten.
+    for (int best : {3, 2}) {
+        SCOPED_TRACE(best);
+        TearDown();
+        SetUp();
+        SetPref("userBestScorePt", best);
+        BootStage("0,L,1,No,No\n1,L,1,No,No\n2,L,1,No,No\n3,L,1,No,No\n");
+        ClearTrace();
+        for (int no = 1; no <= 3; ++no) ASSERT_TRUE(LandOnBlock(no, false));
+        ASSERT_TRUE(RunUntil([&] { return Manager().IsStageClear(); }));
+        EXPECT_EQ(Manager().NowScore(), 3);
+        EXPECT_EQ(Pref("userBestScorePt"), 3);
+        bool saved = false;
+        for (const auto& e : Events("prefs")) saved |= e["key"] == "userBestScorePt";
+        EXPECT_EQ(saved, best < 3);
+    }
 }
 
 TEST_F(GameFlow, GuideOnTheFirstThreeBlocksOfStageOne) {
