@@ -101,8 +101,6 @@ class CatCollection : public ScreensBTest::Fixture {
         ASSERT_EQ(State(), GameState::CatSelectDialog);
     }
     bool Badge() const { return Shown(cats->imgBuyActive); }
-
-    CatSelectController* cats = nullptr;
 };
 
 TEST_F(CatCollection, StatesBadgeAndLooksFromStoreAndCoins) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "game/app/TestPlayerPrefs.h"
 #include "game/app/VibController.h"
 #include "game/play_field/GameSceneManager.h"
+#include "game/screens/CatSelectController.h"
+#include "game/screens/SettingsController.h"
+#include "game/screens/TutorialController.h"
 #include "game/screens/UiController.h"
 #include "unit/screens/ScreenTestSupport.h"
 
@@ -72,6 +76,7 @@ class Fixture : public ScreenTest::SceneFixture {
         SceneFixture::SetUp();
         traces.clear();
         logs.clear();
+        store.DeleteAll();
         Engine::Host::Reset();
         Engine::Host::SetLanguage("en");
 
@@ -113,6 +118,54 @@ class Fixture : public ScreenTest::SceneFixture {
     // The purse, set the way the game sets it after a purchase.
     void SetCoins(int coins) { manager->CatBuy(coins); }
 
+    // The footer's three controllers with the objects their logic touches: the collection's
+    // open button, the settings button with what unfolds from it, the help button and panel.
+    void MakeFooter() {
+        Engine::GameObject& catHolder = Engine::GameObject::Create("CatSelectController");
+        cats = &catHolder.AddComponent<GameScene::CatSelectController>();
+        cats->manager = manager;
+        cats->CatSelectDialog = &Engine::GameObject::Create("CatSelectDialog", catHolder);
+        cats->CatSelectDialog->SetActive(false);
+        cats->BtDialogOpen = &Engine::GameObject::Create("BtDialogOpen", catHolder);
+        manager->CatSelectController = cats;
+
+        Engine::GameObject& setHolder = Engine::GameObject::Create("SettingsController");
+        settings = &setHolder.AddComponent<GameScene::SettingsController>();
+        settings->manager = manager;
+        settings->rectDialog = &Engine::GameObject::Create("rectDialog", setHolder);
+        Engine::GameObject& root = *settings->rectDialog;
+        auto button = [&root](const char* name) {
+            Engine::RectTransform& r = MakeRect(name, &root);
+            r.GetGameObject().AddComponent<Engine::Image>();
+            return &r;
+        };
+        settings->rectBtSetting = button("rectBtSetting");
+        settings->rectBtSetting->SetAnchoredPosition({-150, 48});
+        settings->rectBtSound = button("rectBtSound");
+        settings->rectBtVib = button("rectBtVib");
+        settings->rectBtInfor = button("rectBtInfor");
+        settings->rectBtLicense = button("rectBtLicense");
+        settings->rectPP = &Engine::GameObject::Create("rectPP", root);
+        settings->DialogScrollbar =
+            &Engine::GameObject::Create("DialogScrollbar", *settings->rectPP)
+                 .AddComponent<Engine::Scrollbar>();
+        settings->TextPrivacyPolicyList = MakeBlocks("TextPrivacyPolicyList", 3, *settings->rectPP);
+        for (int i = 0; i < 4; ++i) {
+            Engine::GameObject& tab =
+                Engine::GameObject::Create("UpperButton_" + std::to_string(i), *settings->rectPP);
+            Engine::GameObject::Create("Text", tab).AddComponent<Engine::Text>();
+            settings->UpperButton.push_back(&tab);
+        }
+        manager->SettingsController = settings;
+
+        Engine::GameObject& tutHolder = Engine::GameObject::Create("TutorialController");
+        tutorial = &tutHolder.AddComponent<GameScene::TutorialController>();
+        tutorial->manager = manager;
+        tutorial->RectBtHelp = &MakeRect("RectBtHelp", &tutHolder);
+        tutorial->RectTextTutorial = &Engine::GameObject::Create("RectTextTutorial", tutHolder);
+        manager->TutorialController = tutorial;
+    }
+
     // Trace events of one kind, in order.
     std::vector<nlohmann::json> Events(std::string_view ev) const {
         std::vector<nlohmann::json> out;
@@ -152,6 +205,9 @@ class Fixture : public ScreenTest::SceneFixture {
     SoundManager* soundManager = nullptr;
     GameScene::SoundController* sound = nullptr;
     GameScene::VibController* vib = nullptr;
+    GameScene::CatSelectController* cats = nullptr;
+    GameScene::SettingsController* settings = nullptr;
+    GameScene::TutorialController* tutorial = nullptr;
 };
 
 }  // namespace ScreensBTest
