@@ -241,3 +241,57 @@ TEST_F(PlayField, TouchAndSpaceKeyReachTheRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialogs' own buttons drive the manager's reports.
+TEST_F(PlayField, ClearThroughTheResultDialog) {
+    BootAgreed(1);
+    ASSERT_TRUE(RunUntilState(GameState::Wait));
+    for (int no = 1; no <= 3; ++no) ASSERT_TRUE(LandOnBlock(no, true));
+    ASSERT_TRUE(RunUntil([&] { return Manager().IsStageClear(); }));
+    // The clear starts on the camera's arrival at the goal block.
+    const double clearAt = Events("report").back()["t"].get<double>();
+    ASSERT_EQ(Reports().back(), "ReceiveCameraMoveEnd");
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (const auto& e : Events("dialog"))
+                if (e["name"] == "ScoreDetail" && e["open"] == true) return true;
+            return false;
+        },
+        4));
+    double openAt = -1;
+    for (const auto& e : Events("dialog"))
+        if (e["name"] == "ScoreDetail" && e["open"] == true) openAt = e["t"].get<double>();
+    EXPECT_NEAR(openAt - clearAt, 2.0, 1.5 / 45);
+
+    // 30 coins count up, then the play button shows; the plain answer goes on to stage 2.
+    ASSERT_TRUE(RunUntil([&] { return Tap("BtPlay"); }, 10));
+    EXPECT_EQ(Reports().back(), "RecieveClearDialogClose");
+    EXPECT_EQ(Manager().NowStageNo(), 2);
+    EXPECT_EQ(Manager().HaveCoinNum(), 30);
+    EXPECT_EQ(Manager().NowScore(), 35);
+    ASSERT_TRUE(RunUntilState(GameState::Wait, 5));
+}
+
+TEST_F(PlayField, DeclineAndContinueThroughTheContinueDialog) {
+    BootAgreed(1);
+    ASSERT_TRUE(RunUntilState(GameState::Wait));
+    ASSERT_TRUE(LandOnBlock(1, false));
+    FallAndWaitForDialog();
+    // Yes continues from block 1.
+    ASSERT_TRUE(RunUntil([&] { return Tap("BtYes"); }, 3));
+    ASSERT_TRUE(RunUntilState(GameState::Wait, 5));
+    EXPECT_EQ(Manager().HereBlockNo(), 1);
+    EXPECT_EQ(Manager().NowScore(), 1);
+    // The second fall offers only No, which starts the stage over.
+    FallAndWaitForDialog();
+    EXPECT_FALSE(Tap("BtYes"));
+    ASSERT_TRUE(RunUntil([&] { return Tap("BtNo"); }, 3));
+    EXPECT_EQ(Reports().back(), "RecieveContinueSelect");
+    ASSERT_TRUE(RunUntilState(GameState::Wait, 5));
+    EXPECT_EQ(Manager().HereBlockNo(), 0);
+    EXPECT_EQ(Manager().NowScore(), 0);
+}
+
+}  // namespace
