@@ -1,11 +1,19 @@
 #include "game/app/SoundController.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Trace.h"
 #include "game/app/SoundManager.h"
 
 namespace GameScene {
+
+namespace {
+// 0.6f reads as 0.6 in the trace, not as the float's 0.6000000238…
+double traceVolume(float v) {
+    return std::round(static_cast<double>(v) * 1e6) / 1e6;
+}
+}  // namespace
 
 const char* SoundController::SoundTypeName(SoundType sType) {
     switch (sType) {
@@ -27,7 +35,7 @@ void SoundController::PlaySound(SoundType sType, std::string_view soundFileName,
     if (Engine::Trace::Enabled())
         Engine::Trace::Emit("sound", {{"type", SoundTypeName(sType)},
                                       {"name", std::string(soundFileName)},
-                                      {"volume", volume}});
+                                      {"volume", traceVolume(volume)}});
     switch (sType) {
         case SoundType::SE:
             sm->PlaySE(soundFileName, volume);
