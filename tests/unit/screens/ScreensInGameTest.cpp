@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/AllocCounter.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
@@ -161,6 +162,33 @@ TEST_F(ScreensInGame, CoinBoostVideoDoublesTheReward) {
     EXPECT_EQ(Detail().TextGetCoin->GetText(), "+60");
     ASSERT_TRUE(Tap("BtPlay"));
     EXPECT_EQ(Manager().HaveCoinNum(), 60);
+}
+
+// The dialogs' countdowns run every frame: they must not allocate.
+TEST_F(ScreensInGame, CountdownFramesDoNotAllocate) {
+    if (!Engine::AllocCounter::Installed()) GTEST_SKIP() << "no allocation hook";
+    BootStage(TWO_BLOCKS);
+    ASSERT_TRUE(LandOnBlock(1, true));
+    ASSERT_TRUE(RunUntil([&] { return Manager().IsStageClear(); }));
+    Run(2.1f + 3.3f + 1.3f);  // the offer with its play button
+    ASSERT_TRUE(Detail().IsTimeDec());
+    Engine::Trace::ClearSink();  // the trace itself allocates
+    uint64_t before = Engine::AllocCounter::Allocations();
+    Step(20);
+    EXPECT_EQ(Engine::AllocCounter::Allocations() - before, 0u) << "result dialog";
+    ASSERT_TRUE(Detail().IsTimeDec());
+    ASSERT_TRUE(Tap("BtPlay"));
+
+    ASSERT_TRUE(RunUntilState(GameState::Wait, 5));
+    ASSERT_TRUE(LandOnBlock(1, false));
+    ASSERT_TRUE(LayShortRoad());
+    ASSERT_TRUE(RunUntilState(GameState::ContinueDialog, 8));
+    Run(2.0f);
+    ASSERT_TRUE(Continue().IsWait());
+    before = Engine::AllocCounter::Allocations();
+    Step(20);
+    EXPECT_EQ(Engine::AllocCounter::Allocations() - before, 0u) << "continue dialog";
+    EXPECT_TRUE(Continue().IsWait());
 }
 
 }  // namespace
