@@ -81,3 +81,7 @@ void SceneManager::ClearRegistry() {
 }
 
 }  // namespace Engine
+
+namespace Engine {
+uint64_t SceneManager::LoadGeneration() { return state().generation; }
+}  // namespace Engine

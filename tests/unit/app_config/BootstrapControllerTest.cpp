@@ -2,6 +2,8 @@
 // way on to the game scene when analytics fails or never gets ready.
 #include <gtest/gtest.h>
 
+#include "game/app/MaskSecret.h"
+
 #include <string>
 
 #include "engine/core/GameLoop.h"
@@ -151,8 +153,9 @@ TEST_F(ThreadedBootstrapControllerTest,
     EXPECT_NE(logs[firebase].find("ad_border_stage_clear=3"), std::string::npos);
     EXPECT_NE(logs[firebase].find(", True)"), std::string::npos);
     EXPECT_EQ(logs[adjust].find("boottoken001"), std::string::npos);
-    // The ad client got the stage-clear interstitial as its one unit.
-    EXPECT_NE(logs[mopub].find("AnyAdUnitId=unit-ic"), std::string::npos);
+    // The ad client got the stage-clear interstitial as its one unit, shown masked.
+    EXPECT_NE(logs[mopub].find("AnyAdUnitId=" + MaskSecret("unit-ic") + ","), std::string::npos);
+    EXPECT_EQ(logs[mopub].find("unit-ic"), std::string::npos);
     EXPECT_TRUE(Attribution::LocalAttribution::IsStarted());
     EXPECT_EQ(Attribution::LocalAttribution::CurrentEnvironment(),
               Attribution::Environment::Production);
