@@ -17,7 +17,8 @@ namespace GameScene::SceneContent {
 namespace {
 
 constexpr const char* SPARK_TEXTURE = "Effect/Texture/Star";
-constexpr const char* SOFT_TEXTURE = "Effect/Texture/Soft";
+constexpr const char* STREAK_TEXTURE = "Effect/Texture/Streak";
+constexpr const char* SPARKLE_TEXTURE = "Effect/Texture/Sparkle";
 
 Engine::ParticleSystem& makeEffect(const std::string& name, Engine::Transform* parent,
                                    Engine::Scene* scene = nullptr) {
@@ -30,11 +31,15 @@ Engine::ParticleSystem& makeEffect(const std::string& name, Engine::Transform* p
 }
 
 void addLayer(const char* name, Engine::GameObject& root, Engine::Vector2 size, float y, float z,
-              Engine::Color color, int queue) {
+              Engine::Color color, const char* texture, int queue) {
     Engine::GameObject& obj = Engine::GameObject::Create(name, root);
     obj.GetTransform().SetLocalPosition({0, y, z});
     auto mat = std::make_shared<Engine::Material>("Unlit");
     mat->SetColor(color);
+    mat->SetTexture("_MainTex", texture);
+    // The hills repeat along the width of the band.
+    mat->SetTextureScale("_MainTex", {size.x / size.y * 0.5f, 1});
+    mat->transparent = true;
     mat->renderQueue = queue;
     auto& r = obj.AddComponent<Engine::MeshRenderer>(Engine::Mesh::Quad(size), mat);
     r.receiveLight = false;
@@ -86,9 +91,12 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     Engine::GameObject& bg = scene.CreateObject("BackGround_base", cameraTrs);
     bg.GetTransform().SetLocalPosition(cameraTrs ? Engine::Vector3{0, 0, BACKDROP_DISTANCE}
                                                  : Engine::Vector3{0, -6, 40});
-    addLayer("BgParts_Bottom", bg, {80, 14}, -6.0f, 0.6f, {0.55f, 0.78f, 0.92f, 1}, 1000);
-    addLayer("BgParts_Middle", bg, {80, 12}, -3.6f, 0.4f, {0.62f, 0.84f, 0.78f, 1}, 1001);
-    addLayer("BgParts_Top", bg, {80, 10}, -1.4f, 0.2f, {0.74f, 0.9f, 0.72f, 1}, 1002);
+    addLayer("BgParts_Bottom", bg, {80, 14}, -6.0f, 0.6f, {0.55f, 0.78f, 0.92f, 1},
+             "Background/Texture/BgGradient", 1000);
+    addLayer("BgParts_Middle", bg, {80, 12}, -3.6f, 0.4f, {0.62f, 0.84f, 0.78f, 1},
+             "Background/Texture/BgParts_Middle", 1001);
+    addLayer("BgParts_Top", bg, {80, 10}, -1.4f, 0.2f, {0.74f, 0.9f, 0.72f, 1},
+             "Background/Texture/BgParts_Top", 1002);
 
     Engine::GameObject& effObj = scene.CreateObject("EffectManager");
     auto& eff = effObj.AddComponent<EffectManager>();
@@ -113,7 +121,7 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     star.startColorA = {1, 0.95f, 0.6f, 0.9f};
     star.startColorB = {1, 1, 1, 0.9f};
     star.simulationSpace = Engine::ParticleSystem::Space::Local;
-    star.texture = SPARK_TEXTURE;
+    star.texture = STREAK_TEXTURE;
     star.additive = true;
     eff.effBgStarline = &star;
     star.GetGameObject().SetActive(false);
@@ -158,7 +166,7 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     goal.startColorA = {1, 0.9f, 0.4f, 1};
     goal.startColorB = {1, 1, 1, 1};
     goal.gravity = -0.4f;
-    goal.texture = SOFT_TEXTURE;
+    goal.texture = SPARKLE_TEXTURE;
     goal.additive = true;
     eff.effGoalBlock = &goal;
 
