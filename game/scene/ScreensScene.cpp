@@ -32,7 +32,6 @@ using Engine::Vector2;
 
 constexpr Vector2 CENTER{0.5f, 0.5f};
 constexpr Vector2 TOP{0.5f, 1.0f};
-constexpr Vector2 TOP_LEFT{0.0f, 1.0f};
 constexpr Vector2 TOP_RIGHT{1.0f, 1.0f};
 constexpr Vector2 BOTTOM_RIGHT{1.0f, 0.0f};
 
