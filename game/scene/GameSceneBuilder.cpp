@@ -29,6 +29,7 @@
 #include "game/scene/EffectTemplates.h"
 #include "game/scene/RoadTemplate.h"
 #include "game/scene/ScreensScene.h"
+#include "game/scene/ScreensSceneB.h"
 #include "game/screens/ContinueController.h"
 #include "game/screens/UiController.h"
 
@@ -189,6 +190,7 @@ void BuildGameScene(Engine::Scene& scene) {
     SceneContent::BuildFieldEffects(scene, manager, &mainCamera.GetTransform());
     BuildAppServices(scene, manager, &canvas);
     BuildScreensA(scene, manager, canvas);
+    BuildScreensB(scene, manager, canvas);
 
     manager.UiController = &findOrCreate<UiController>(scene, "UiController");
     manager.UiController->manager = &manager;
