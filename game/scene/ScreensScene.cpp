@@ -162,9 +162,9 @@ void buildHud(GameObject& canvas, UiController& ui, Engine::Canvas* canvasComp) 
     // Stage progress along the top: current stage, the bar with its goal dot, next stage.
     GameObject& progress = uiObj("StageProgress", hud, TOP, {0, -90}, {760, 90});
     ui.textNowStageNo =
-        &text(uiObj("textNowStageNo", progress, CENTER, {-330, 0}, {100, 90}), "1", 46, INK, true);
+        &text(uiObj("textNowStageNo", progress, CENTER, {-330, 0}, {100, 90}), "", 46, INK, true);
     ui.textNextStageNo =
-        &text(uiObj("textNextStageNo", progress, CENTER, {330, 0}, {100, 90}), "2", 46, INK, true);
+        &text(uiObj("textNextStageNo", progress, CENTER, {330, 0}, {100, 90}), "", 46, INK, true);
     image(uiObj("ImgProgressBack", progress, CENTER, {0, 0}, {520, 34}), {0.85f, 0.85f, 0.88f, 1},
           17);
     Engine::Image& bar =
@@ -178,7 +178,7 @@ void buildHud(GameObject& canvas, UiController& ui, Engine::Canvas* canvasComp) 
         &image(uiObj("ImgProgressDotR", progress, CENTER, {262, 0}, {48, 48}), Color::White(), 24);
 
     // Score with the best-score badge, and the stored best below it.
-    ui.textScore = &text(uiObj("textScore", hud, TOP, {0, -230}, {600, 150}), "0", 130, INK, true);
+    ui.textScore = &text(uiObj("textScore", hud, TOP, {0, -230}, {600, 150}), "", 130, INK, true);
     GameObject& badge = uiObj("imgBestScore", hud, TOP, {250, -190}, {170, 60});
     image(badge, BONUS_PINK, 30);
     text(stretched("imgBestScoreLabel", badge), "NEW BEST", 28, Color::White(), true);
@@ -186,12 +186,12 @@ void buildHud(GameObject& canvas, UiController& ui, Engine::Canvas* canvasComp) 
     ui.imgBestScore = &badge;
     text(uiObj("LabelBestScore", hud, TOP, {-60, -330}, {140, 50}), "BEST", 34, INK);
     ui.textBestScore =
-        &text(uiObj("textBestScore", hud, TOP, {50, -330}, {160, 50}), "0", 38, INK, true);
+        &text(uiObj("textBestScore", hud, TOP, {50, -330}, {160, 50}), "", 38, INK, true);
 
     // Coins at the top right; flying coins land on the icon.
     image(uiObj("ImgCoinIcon", hud, TOP_RIGHT, {-250, -90}, {70, 70}), COIN_GOLD, 35);
     ui.textCoinCnt =
-        &text(uiObj("textCoinCnt", hud, TOP_RIGHT, {-120, -90}, {180, 80}), "0", 52, INK, true);
+        &text(uiObj("textCoinCnt", hud, TOP_RIGHT, {-120, -90}, {180, 80}), "", 52, INK, true);
     ui.textCoinCnt->alignment = Engine::TextAnchor::MiddleLeft;
     ui.starParent = uiObj("starParent", hud, TOP_RIGHT, {-250, -90}, {70, 70})
                         .GetComponent<Engine::RectTransform>();
@@ -270,11 +270,10 @@ ScoreDetailController& buildResultDialog(GameObject& canvas, GameSceneManager& m
     GameObject& panel = uiObj("ScoreDetailPanel", root, CENTER, {0, 40}, {900, 1200});
     image(panel, PANEL, 48, true);
 
-    dlg.TextStageClear =
-        &label("TextStageClear", panel, {0, 480}, {860, 120}, "STAGE  1  CLEAR!", 76, INK, true);
-    dlg.TextPercent = &label("TextPercent", panel, {0, 350}, {860, 90}, "0% PERFECT", 56, INK);
+    dlg.TextStageClear = &label("TextStageClear", panel, {0, 480}, {860, 120}, "", 76, INK, true);
+    dlg.TextPercent = &label("TextPercent", panel, {0, 350}, {860, 90}, "", 56, INK);
     image(uiObj("ImgGetCoinIcon", panel, CENTER, {-150, 210}, {100, 100}), COIN_GOLD, 50);
-    dlg.TextGetCoin = &label("TextGetCoin", panel, {40, 210}, {300, 130}, "+0", 96, INK, true);
+    dlg.TextGetCoin = &label("TextGetCoin", panel, {40, 210}, {300, 130}, "", 96, INK, true);
     dlg.TextGetCoin->alignment = Engine::TextAnchor::MiddleLeft;
 
     // The coin bonus: the button over its countdown meter.
@@ -319,10 +318,9 @@ ContinueController& buildContinueDialog(GameObject& canvas, GameSceneManager& ma
     GameObject& panel = uiObj("ContinuePanel", main, CENTER, {0, 40}, {880, 1040});
     image(panel, PANEL, 48, true);
 
-    dlg.textStagePassed =
-        &label("textStagePassed", panel, {0, 400}, {840, 120}, "0% PASSED", 80, INK, true);
-    dlg.TextNowScore = &label("TextNowScore", panel, {0, 210}, {840, 160}, "0", 130, INK, true);
-    dlg.TextBestScore = &label("TextBestScore", panel, {0, 80}, {840, 70}, "BEST 0", 50, INK);
+    dlg.textStagePassed = &label("textStagePassed", panel, {0, 400}, {840, 120}, "", 80, INK, true);
+    dlg.TextNowScore = &label("TextNowScore", panel, {0, 210}, {840, 160}, "", 130, INK, true);
+    dlg.TextBestScore = &label("TextBestScore", panel, {0, 80}, {840, 70}, "", 50, INK);
 
     // Its image is tinted by the dialog (white, or dimmed offline); the caption keeps its blue.
     GameObject& yes = button(
@@ -331,6 +329,7 @@ ContinueController& buildContinueDialog(GameObject& canvas, GameSceneManager& ma
     GameObject& tapArea = stretched("BtYesTapArea", yes);
     image(tapArea, Color::Clear());
     dlg.BtYesTapArea = &tapArea;
+    yes.SetActive(false);
     dlg.BtYes = &yes;
     dlg.matMeter = &meter(yes, "ImgMeterBack", "ImgMeterMain", {0, -120}, {540, 30},
                           dlg.ImgMeterBack, dlg.ImgMeterMain);
