@@ -63,7 +63,7 @@ T& findOrCreate(Engine::Scene& scene, const char* name) {
 Engine::Camera& buildMainCamera(Engine::Scene& scene) {
     Engine::GameObject& obj = scene.CreateObject("MainCamera");
     auto& cam = obj.AddComponent<Engine::Camera>();
-    cam.fieldOfView = 40.0f;
+    cam.fieldOfView = 60.0f;
     cam.nearClip = 0.3f;
     cam.farClip = 200.0f;
     cam.cullingMask = ~(1u << Engine::Layers::UI);
