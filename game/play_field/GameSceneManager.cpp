@@ -12,6 +12,7 @@
 #include "game/ads/MoPubInteractionServer.h"
 #include "game/analytics/AppAdjustClient.h"
 #include "game/analytics/AppFirebaseClient.h"
+#include "game/app/SoundController.h"
 #include "game/app/TestPlayerPrefs.h"
 #include "game/app/VibController.h"
 #include "game/play_field/BackgroundController.h"
@@ -22,11 +23,14 @@
 #include "game/play_field/EffectManager.h"
 #include "game/play_field/PlayerController.h"
 #include "game/play_field/RoadController.h"
-#include "game/play_field/SceneLinks.h"
 #include "game/play_field/ScoreRules.h"
 #include "game/play_field/StageDataManager.h"
+#include "game/screens/CatSelectController.h"
 #include "game/screens/ContinueController.h"
+#include "game/screens/LegalController.h"
 #include "game/screens/ScoreDetailController.h"
+#include "game/screens/SettingsController.h"
+#include "game/screens/TutorialController.h"
 #include "game/screens/UiController.h"
 
 namespace GameScene {
@@ -62,14 +66,15 @@ void GameSceneManager::Start() {
     if (vib == 1) VibController->isVibActive = true;
     if (vib == 0) VibController->isVibActive = false;
     const int32_t sound = TestPlayerPrefs->LoadSoundSetting();
-    SceneLinks::ApplySoundSetting(*this, sound);
+    if (sound == 1) SoundController->isSoundPlay = true;
+    if (sound == 0) SoundController->isSoundPlay = false;
 
-    SceneLinks::BgmCtr(*this, true);
+    SoundController->BgmCtr(true);
 
     loadCoinNum();
     nowStageNo = TestPlayerPrefs->LoadNowStage();
     userBuyCatId = TestPlayerPrefs->LoadUserTakeCatNum();
-    SceneLinks::CatSelectInit(*this);
+    CatSelectController->Init();
 
     resetAttemptValues();
 
@@ -86,15 +91,15 @@ void GameSceneManager::Start() {
     stageOneWork();
 
     if (nowStageNo != 1 || TestPlayerPrefs->LoadUserAgreeState() != 0) {
-        SceneLinks::LegalPageActive(*this, false, false);
+        LegalController->PageActive(false, LegalController::PageType::Terms);
         beginPlay();
     } else {
         // First start: the terms come first; no touch counts until they show.
         if (UiController->RectBackGroundColorAlpha)
             UiController->RectBackGroundColorAlpha->SetActive(false);
-        SceneLinks::LegalPageActive(*this, false, false);
+        LegalController->PageActive(false, LegalController::PageType::Terms);
         after(0.5f, [this] {
-            SceneLinks::LegalPageActive(*this, true, false);
+            LegalController->PageActive(true, LegalController::PageType::Terms);
             GameStateChange(GameState::Legal_Terms);
         });
     }
@@ -155,14 +160,14 @@ void GameSceneManager::uiInit() {
     UiController->CoinRenew(haveCoinNum);
     UiController->DispDetailResult(false, 0, 0);
     UiController->BestScoreRecordRenew();
-    SceneLinks::CatSelectDialogClose(*this);
-    SceneLinks::BtCatDialogDispCtr(*this, true);
-    SceneLinks::SettingsInit(*this);
+    CatSelectController->DialogClose();
+    CatSelectController->BtCatDialogDispCtr(true);
+    SettingsController->Init();
 }
 
 void GameSceneManager::stageOneWork() {
     if (nowStageNo == 1) {
-        SceneLinks::TutorialFirstPlay(*this);
+        TutorialController->FirstPlay();
         UiController->PlayTutorialDispCtr(true);
     } else {
         UiController->PlayTutorialDispCtr(false);
@@ -209,12 +214,12 @@ void GameSceneManager::ReceiveRoadDownEnd() {
     BlockController& reached = *blocks[static_cast<size_t>(nextBlockNo)];
     if (r.IsJustpoint) {
         EffectManager->EffBlockJustAppear(reached.BasePos(), successChainNum);
-        SceneLinks::PlaySound(*this, SceneLinks::Sound::SE,
-                              PERFECT_SOUNDS[static_cast<size_t>(perfectNum)], 1, 0.5f);
+        SoundController->PlaySound(SoundController::SoundType::SE,
+                                   PERFECT_SOUNDS[static_cast<size_t>(perfectNum)], 1, 0.5f);
         perfectNum = ScoreRules::NextPerfectNum(perfectNum);
     } else {
         perfectNum = 0;
-        SceneLinks::PlaySound(*this, SceneLinks::Sound::SE, "MyCat_hit", 1, 0.5f);
+        SoundController->PlaySound(SoundController::SoundType::SE, "MyCat_hit", 1, 0.5f);
     }
 
     const GameScene::BlockData& data = reached.BlockData();
@@ -263,7 +268,7 @@ void GameSceneManager::ReceivePlayerMoveEnd() {
     report("ReceivePlayerMoveEnd");
     UiController->StageProgressBarRenew(hereBlockNo, maxBlockNum);
     addScore();
-    SceneLinks::PlaySound(*this, SceneLinks::Sound::SE, "MyCat_mew", 1, 0.5f);
+    SoundController->PlaySound(SoundController::SoundType::SE, "MyCat_mew", 1, 0.5f);
     if (hereBlockNo + 1 < static_cast<int32_t>(blocks.size()))
         PlayerController->PlayerForwardChange(
             blocks[static_cast<size_t>(hereBlockNo + 1)]->GetTransform(), true);
@@ -295,7 +300,7 @@ void GameSceneManager::stageClear() {
     HaveCoinNumSave();
 
     EffectManager->EffClearCtr(true);
-    SceneLinks::PlaySound(*this, SceneLinks::Sound::SE, "MyCat_clear", 1, 0.5f);
+    SoundController->PlaySound(SoundController::SoundType::SE, "MyCat_clear", 1, 0.5f);
     DisplayTapAreaActiveCtr(false);
     VibController->VibOn(300);
     PlayerController->CatGoalMotion();
@@ -455,7 +460,7 @@ void GameSceneManager::RecieveAdCoinUpRetire() {
 void GameSceneManager::RecieveLegalEnd() {
     report("RecieveLegalEnd");
     TestPlayerPrefs->SaveUserAgree(1);
-    SceneLinks::LegalPageActive(*this, false, false);
+    LegalController->PageActive(false, LegalController::PageType::Terms);
     if (UiController->RectBackGroundColorAlpha)
         UiController->RectBackGroundColorAlpha->SetActive(true);
     beginPlay();
@@ -466,14 +471,14 @@ void GameSceneManager::RecieveLegalEnd() {
 
 void GameSceneManager::CatSelectDialogOpen() {
     GameStateChange(GameState::CatSelectDialog);
-    SceneLinks::CatSelectDialogOpen(*this);
-    SceneLinks::BtCatDialogDispCtr(*this, false);
+    CatSelectController->DialogOpen();
+    CatSelectController->BtCatDialogDispCtr(false);
 }
 
 void GameSceneManager::CatSelectDialogClose() {
     GameStateChange(GameState::Wait);
-    SceneLinks::CatSelectDialogClose(*this);
-    SceneLinks::BtCatDialogDispCtr(*this, true);
+    CatSelectController->DialogClose();
+    CatSelectController->BtCatDialogDispCtr(true);
 }
 
 void GameSceneManager::DisplayTapAreaActiveCtr(bool isActive) {

@@ -9,11 +9,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
+#include "game/app/SoundController.h"
 #include "game/app/TestPlayerPrefs.h"
 #include "game/play_field/BlockController.h"
 #include "game/play_field/GameSceneManager.h"
 #include "game/play_field/RoadController.h"
-#include "game/play_field/SceneLinks.h"
+#include "game/screens/CatSelectController.h"
 
 namespace GameScene {
 
@@ -42,9 +43,11 @@ void PlayerController::Init() {
 
 void PlayerController::PlayerObjectRenew(int32_t nekoId) {
     if (nekoId < 0 || nekoId >= CAT_NUM || !meshObj) return;
-    if (auto mesh = SceneLinks::CatMesh(*manager, nekoId))
+    const auto& meshes = manager->CatSelectController->CatMesh;
+    const size_t id = static_cast<size_t>(nekoId);
+    if (id < meshes.size() && meshes[id])
         if (auto* smr = meshObj->GetComponent<Engine::SkinnedMeshRenderer>())
-            smr->SetMesh(std::make_shared<Engine::Mesh>(*mesh));
+            smr->SetMesh(std::make_shared<Engine::Mesh>(*meshes[id]));
     if (!matCat) return;
     const std::string path = "Neko/Texture/MyCat_" + std::to_string(nekoId + 1);
     // A missing skin leaves the cat untextured.
@@ -105,13 +108,14 @@ void PlayerController::PlayerMove(Engine::Vector3 moveEndPos, bool isSuccess) {
             .AppendCallback([this] {
                 NekoMotionRenew(NekoMotionType::Walk);
                 FootstepEffectCtr(true);
-                SceneLinks::PlaySound(*manager, SceneLinks::Sound::BGM_in, "MyCat_walk", 0.6f,
-                                      0.3f);
+                manager->SoundController->PlaySound(SoundController::SoundType::BGM_in,
+                                                    "MyCat_walk", 0.6f, 0.3f);
             })
             .Append(Engine::Tweens::Move(t, moveGoalPos, moveTime).SetEase(Engine::Ease::OutSine))
             .AppendCallback([this, isSuccess] {
                 FootstepEffectCtr(false);
-                SceneLinks::PlaySound(*manager, SceneLinks::Sound::BGM_out, "MyCat_walk", 0, 0);
+                manager->SoundController->PlaySound(SoundController::SoundType::BGM_out,
+                                                    "MyCat_walk", 0, 0);
                 if (isSuccess) {
                     NekoMotionRenew(NekoMotionType::Idle);
                     manager->ReceivePlayerMoveEnd();
@@ -125,18 +129,18 @@ void PlayerController::playerFall() {
     manager->GameStateChange(GameState::Lose);
     Engine::Transform& t = controlPlayerPrefab->GetTransform();
     const Engine::Vector3 target = t.Position() + Engine::Vector3{0, -FALL_DEPTH, 0};
-    seqMove =
-        Engine::Sequence::Create()
-            .AppendInterval(0.1f)
-            .AppendCallback([this] {
-                manager->RoadController->RoadFallDown();
-                NekoMotionRenew(NekoMotionType::Fall);
-                shadowDispCtr(false);
-                SceneLinks::PlaySound(*manager, SceneLinks::Sound::SE, "MyCat_fall", 1.0f, 0.5f);
-            })
-            .AppendInterval(0.25f)
-            .Append(Engine::Tweens::Move(t, target, 1.0f).SetEase(Engine::Ease::Linear))
-            .AppendCallback([this] { manager->ReceiveStageFail(); });
+    seqMove = Engine::Sequence::Create()
+                  .AppendInterval(0.1f)
+                  .AppendCallback([this] {
+                      manager->RoadController->RoadFallDown();
+                      NekoMotionRenew(NekoMotionType::Fall);
+                      shadowDispCtr(false);
+                      manager->SoundController->PlaySound(SoundController::SoundType::SE,
+                                                          "MyCat_fall", 1.0f, 0.5f);
+                  })
+                  .AppendInterval(0.25f)
+                  .Append(Engine::Tweens::Move(t, target, 1.0f).SetEase(Engine::Ease::Linear))
+                  .AppendCallback([this] { manager->ReceiveStageFail(); });
 }
 
 void PlayerController::CatGoalMotion() {

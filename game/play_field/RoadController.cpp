@@ -1,5 +1,4 @@
 #include "game/play_field/RoadController.h"
-#include "game/play_field/SceneLinks.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 #include "engine/core/Trace.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tween.h"
+#include "game/app/SoundController.h"
 #include "game/play_field/BlockController.h"
 #include "game/play_field/BlockPutController.h"
 #include "game/play_field/GameSceneManager.h"
@@ -104,7 +104,8 @@ void RoadController::DisplayTapDown() {
     if (!isRoadStretch) {
         isRoadStretch = true;
         manager->GameStateChange(GameState::RoadMaking);
-        SceneLinks::PlaySound(*manager, SceneLinks::Sound::BGM_in, "MyCat_build", 1.0f, 0);
+        manager->SoundController->PlaySound(SoundController::SoundType::BGM_in, "MyCat_build", 1.0f,
+                                            0);
     }
     if (manager->HereBlockNo() == 0) manager->UiController->FooterAllHidden();
 }
@@ -115,7 +116,7 @@ void RoadController::DisplayTapUp() {
     manager->GameStateChange(GameState::RoadDownAnime);
     traceRoad("release");
     roadDown();
-    SceneLinks::PlaySound(*manager, SceneLinks::Sound::BGM_out, "MyCat_build", 0, 0);
+    manager->SoundController->PlaySound(SoundController::SoundType::BGM_out, "MyCat_build", 0, 0);
 }
 
 void RoadController::Update() {

@@ -10,16 +10,12 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdManager.h"
 #include "game/app/TestPlayerPrefs.h"
-#include "game/app/VibController.h"
-#include "game/play_field/BackgroundController.h"
 #include "game/play_field/BlockColorController.h"
 #include "game/play_field/BlockPutController.h"
 #include "game/play_field/CameraController.h"
-#include "game/play_field/EffectManager.h"
 #include "game/play_field/GameSceneManager.h"
 #include "game/play_field/PlayerController.h"
 #include "game/play_field/RoadController.h"
-#include "game/play_field/SceneLinks.h"
 #include "game/play_field/StageCsvReader.h"
 #include "game/play_field/StageDataManager.h"
 #include "game/scene/AppServicesScene.h"
@@ -30,8 +26,6 @@
 #include "game/scene/RoadTemplate.h"
 #include "game/scene/ScreensScene.h"
 #include "game/scene/ScreensSceneB.h"
-#include "game/screens/ContinueController.h"
-#include "game/screens/UiController.h"
 
 namespace GameScene {
 namespace {
@@ -42,23 +36,6 @@ namespace {
 constexpr float ROAD_STRETCH_POWER = 25.0f;
 
 constexpr Engine::Vector2 REFERENCE_RESOLUTION{1080, 1920};
-
-// The scene's single instance of T, wherever a builder put it (inactive objects
-// included).
-template <typename T>
-T* findInScene(const Engine::Scene& scene) {
-    for (Engine::Transform* root : scene.Roots())
-        if (T* t = root->GetGameObject().GetComponentInChildren<T>(true)) return t;
-    return nullptr;
-}
-
-// Takes the scene's instance when a builder made one, else makes it on its own
-// object.
-template <typename T>
-T& findOrCreate(Engine::Scene& scene, const char* name) {
-    if (T* t = findInScene<T>(scene)) return *t;
-    return scene.CreateObject(name).AddComponent<T>();
-}
 
 Engine::Camera& buildMainCamera(Engine::Scene& scene) {
     Engine::GameObject& obj = scene.CreateObject("MainCamera");
@@ -192,16 +169,10 @@ void BuildGameScene(Engine::Scene& scene) {
     BuildScreensA(scene, manager, canvas);
     BuildScreensB(scene, manager, canvas);
 
-    manager.UiController = &findOrCreate<UiController>(scene, "UiController");
-    manager.UiController->manager = &manager;
-    manager.ContinueController = &findOrCreate<ContinueController>(scene, "ContinueController");
-    manager.ContinueController->manager = &manager;
-    manager.BackgroundController = findInScene<BackgroundController>(scene);
-    manager.EffectManager = findInScene<EffectManager>(scene);
-    manager.VibController = findInScene<VibController>(scene);
-    manager.AdManager = &findOrCreate<AdManager>(scene, "AdManager");
-    manager.AdManager->manager = &manager;
-    SceneLinks::Wire(scene, manager);
+    // The in-game ad flow; its placeholder panel stays hidden, so it needs none.
+    auto& ads = scene.CreateObject("AdManager").AddComponent<AdManager>();
+    ads.manager = &manager;
+    manager.AdManager = &ads;
 }
 
 void RegisterGameScene() {
