@@ -49,8 +49,7 @@ bool isNetConnect() {
 
 }  // namespace
 
-// ---- lifecycle
-// -------------------------------------------------------------------------
+// Lifecycle.
 
 void GameSceneManager::Awake() {
     Engine::Time::SetTargetFrameRate(FRAME_RATE);
@@ -126,8 +125,7 @@ void GameSceneManager::GameStateChange(GameState state) {
     if (Engine::Trace::Enabled()) Engine::Trace::Emit("state", {{"to", GameStateName(state)}});
 }
 
-// ---- attempt set-up
-// --------------------------------------------------------------------
+// Attempt set-up.
 
 void GameSceneManager::resetAttemptValues() {
     if (isStageClear)
@@ -180,8 +178,7 @@ void GameSceneManager::beginPlay() {
     AppMoPubClient::PreloadContinueInterstitialAd();
 }
 
-// ---- one landing
-// -----------------------------------------------------------------------
+// One landing.
 
 void GameSceneManager::ReceiveRoadDownEnd() {
     report("ReceiveRoadDownEnd");
@@ -288,8 +285,7 @@ void GameSceneManager::clearCheck() {
     }
 }
 
-// ---- clear
-// -----------------------------------------------------------------------------
+// Clear.
 
 void GameSceneManager::stageClear() {
     isStageClear = true;
@@ -338,8 +334,7 @@ int32_t GameSceneManager::stageRandomSelect() {
     return next;
 }
 
-// ---- loss and continue
-// -----------------------------------------------------------------
+// Loss and continue.
 
 void GameSceneManager::ReceiveStageFail() {
     report("ReceiveStageFail");
@@ -405,8 +400,7 @@ void GameSceneManager::stageContinueRestart() {
     beginPlay();
 }
 
-// ---- a new attempt
-// ---------------------------------------------------------------------
+// A new attempt.
 
 bool GameSceneManager::CheckStartAd(bool wasStageClear) const {
     if (wasStageClear)
@@ -466,8 +460,7 @@ void GameSceneManager::RecieveLegalEnd() {
     beginPlay();
 }
 
-// ---- dialogs and the tap area
-// ----------------------------------------------------------
+// Dialogs and the tap area.
 
 void GameSceneManager::CatSelectDialogOpen() {
     GameStateChange(GameState::CatSelectDialog);
@@ -487,8 +480,7 @@ void GameSceneManager::DisplayTapAreaActiveCtr(bool isActive) {
 
 void GameSceneManager::DebugMoveToDesiredStage(int32_t) {}
 
-// ---- score, chain and coins
-// ------------------------------------------------------------
+// Score, chain and coins.
 
 int32_t GameSceneManager::CalcAddScorePt(int32_t decPt) const {
     return ScoreRules::AddScorePt(isBonusMode, successChainNum, decPt);
