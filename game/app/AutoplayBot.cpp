@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/headless/ScriptRunner.h"
+#include "engine/ui/Button.h"
 #include "game/play_field/BlockController.h"
 #include "game/play_field/GameSceneManager.h"
 #include "game/play_field/RoadController.h"
@@ -146,6 +147,10 @@ void AutoplayBot::Step() {
     if (!m) return;
     double now = Engine::Time::RealtimeSinceStartup();
     GameState state = m->NowGameState();
+    if (static_cast<int>(state) != lastState) {
+        lastState = static_cast<int>(state);
+        nextActionAt = 0;  // each state gets its own moment to look
+    }
     auto* road = m->RoadController;
 
     // Track the aimed block's motion to lead a sliding block.
@@ -213,7 +218,15 @@ void AutoplayBot::Step() {
             return;
         default:
             pressed = false;
-            nextActionAt = 0;
+            // The result dialog waits for its play button when there is no offer to count down.
+            if (nextActionAt == 0) {
+                nextActionAt = now + 1.0;
+            } else if (now >= nextActionAt) {
+                if (Engine::GameObject* play = Engine::GameObject::Find("BtPlay"))
+                    if (auto* b = play->GetComponent<Engine::Button>(); b && b->CanClick())
+                        Engine::ScriptRunner::Tap("BtPlay");
+                nextActionAt = now + 0.5;
+            }
             return;
     }
 }

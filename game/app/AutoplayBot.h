@@ -43,6 +43,7 @@ class AutoplayBot {
     Aim aim = Aim::Perfect;
     int jump = 0;
     double nextActionAt = 0;
+    int lastState = -1;
     Engine::Vector3 lastTargetPos{};
     int lastTargetBlock = -1;
     Engine::Vector3 targetVelocity{};
