@@ -110,21 +110,15 @@ class GameFixture : public ::testing::Test {
     // Replaces the layout of stage id `id` for this test (call before Boot); the other
     // resources stay those of the game.
     void SetStageFile(int id, const std::string& text) {
+        SetResourceFile("StageDataCsv/stage_csv_" + std::to_string(id), text);
+    }
+    // Adds or replaces one resource file (path with its extension) for this test.
+    void SetResourceFile(const std::string& path, const std::string& content) {
         namespace fs = std::filesystem;
-        const fs::path original = fs::path(CATROAD_SOURCE_DIR) / "resources";
-        const fs::path root = dataDir / "resources";
-        if (!fs::exists(root)) {
-            fs::create_directories(root / "StageDataCsv");
-            for (const auto& e : fs::directory_iterator(original))
-                if (e.path().filename() != "StageDataCsv")
-                    fs::create_directory_symlink(e.path(), root / e.path().filename());
-            for (const auto& e : fs::directory_iterator(original / "StageDataCsv"))
-                fs::create_symlink(e.path(), root / "StageDataCsv" / e.path().filename());
-            Engine::Resources::SetRoot(root);
-        }
-        const fs::path file = root / "StageDataCsv" / ("stage_csv_" + std::to_string(id));
+        const fs::path file = overrideRoot() / path;
+        fs::create_directories(file.parent_path());
         fs::remove(file);
-        std::ofstream(file, std::ios::binary) << text;
+        std::ofstream(file, std::ios::binary) << content;
     }
 
     // Builds the game scene and runs its first frame (the scene start).
@@ -256,6 +250,26 @@ class GameFixture : public ::testing::Test {
     std::vector<nlohmann::json> trace;
 
   private:
+    // A resource folder of this test's own: real folders mirroring the game's, with links to
+    // its files, so a test can replace one file without touching the originals.
+    std::filesystem::path overrideRoot() {
+        namespace fs = std::filesystem;
+        const fs::path original = fs::path(CATROAD_SOURCE_DIR) / "resources";
+        const fs::path root = dataDir / "resources";
+        if (fs::exists(root)) return root;
+        fs::create_directories(root);
+        for (auto it = fs::recursive_directory_iterator(original);
+             it != fs::recursive_directory_iterator(); ++it) {
+            const fs::path to = root / fs::relative(it->path(), original);
+            if (it->is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_symlink(it->path(), to);
+        }
+        Engine::Resources::SetRoot(root);
+        return root;
+    }
+
     static int& counter() {
         static int c = 0;
         return c;

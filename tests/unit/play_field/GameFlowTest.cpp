@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/play_field/EffectManager.h"
@@ -295,6 +296,24 @@ TEST_F(GameFlow, PoolOfThirtyRoads) {
     int active = 0;
     for (auto* r : Road().CreatedRoadObjects_pool) active += r->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(active, 1);
+}
+
+TEST_F(GameFlow, AnExhaustedPoolPlacesNothing) {
+    BootStage(STRAIGHT_8);
+    std::vector<std::string> errors;
+    const int sink = Engine::Log::AddSink([&](Engine::LogLevel level, std::string_view text) {
+        if (level == Engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    for (int i = 1; i < 30; ++i) Road().NewRoadPut();
+    EXPECT_EQ(Road().CreatedRoadObjects.size(), 30u);
+    EXPECT_TRUE(errors.empty());
+    Road().NewRoadPut();
+    Engine::Log::RemoveSink(sink);
+    EXPECT_EQ(errors, (std::vector<std::string>{"橋Objectがありません"}));
+    EXPECT_EQ(Road().CreatedRoadObjects.size(), 30u);
+    // With no road to grow, a touch leaves the flow waiting.
+    Press();
+    EXPECT_EQ(Manager().NowGameState(), GameState::Wait);
 }
 
 }  // namespace

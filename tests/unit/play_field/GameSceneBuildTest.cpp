@@ -4,12 +4,15 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/play_field/BlockPutController.h"
 #include "game/play_field/CameraController.h"
 #include "game/play_field/CoinController.h"
 #include "game/play_field/PlayerController.h"
+#include "game/screens/CatSelectController.h"
 #include "scenario/GameFixture.h"
 
 namespace {
@@ -82,6 +85,44 @@ TEST_F(GameSceneBuild, CatWalksIntoACoin) {
     if (auto* cc = coin.GetComponent<GameScene::CoinController>()) cc->Setup(&Manager());
     ASSERT_TRUE(LandOnBlock(1, false));
     EXPECT_EQ(Manager().HaveCoinNum(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameSceneBuild, CatIsDressedAsTheEquippedCat) {
+    SetResourceFile("Neko/Texture/MyCat_1.png", "skin 1");
+    SetResourceFile("Neko/Texture/MyCat_3.png", "skin 3");
+    BootAgreed();
+    auto& player = *Manager().PlayerController;
+    auto tex = [&] {
+        const Engine::TextureSlot* slot = player.MatCat()->GetTexture("_MainTex");
+        return slot ? slot->path : std::string();
+    };
+    auto* smr = player.ControlPlayerPrefab()
+                    ->FindChild("MyCat/MyCat_Mesh")
+                    ->GetComponent<Engine::SkinnedMeshRenderer>();
+    ASSERT_NE(smr, nullptr);
+    EXPECT_EQ(tex(), "Neko/Texture/MyCat_1");  // cat 0, the one equipped on a fresh start
+
+    player.PlayerObjectRenew(2);
+    EXPECT_EQ(tex(), "Neko/Texture/MyCat_3");
+    const auto& meshes = Manager().CatSelectController->CatMesh;
+    if (meshes.size() > 2 && meshes[2]) {
+        // A copy of the collection's mesh, so the collection's own stays untouched.
+        EXPECT_NE(smr->GetMesh(), meshes[2]);
+        EXPECT_EQ(smr->GetMesh()->positions.size(), meshes[2]->positions.size());
+    }
+    const auto dressed = smr->GetMesh();
+    for (int bad : {12, -1}) {
+        SCOPED_TRACE(bad);
+        player.PlayerObjectRenew(bad);
+        EXPECT_EQ(tex(), "Neko/Texture/MyCat_3");
+        EXPECT_EQ(smr->GetMesh(), dressed);
+    }
+    player.PlayerObjectRenew(1);  // no skin file: untextured
+    EXPECT_EQ(tex(), "");
 }
 
 }  // namespace
