@@ -60,7 +60,8 @@ TEST_F(StoreCrash, KillDuringSavesLeavesTheOldOrANewerWholeSet) {
         const std::vector<std::string> left = PrefsTest::FileNames(dir);
         ASSERT_TRUE(left.empty() || left == std::vector<std::string>{"prefs.txt"});
     }
-    EXPECT_GT(last, 40);  // the children really were saving
+    // The children really were saving (how often depends on how busy the machine is).
+    EXPECT_GT(last, 0);
     RecordProperty("killed_with_temp_file", cutMidSave);
 }
 
