@@ -183,7 +183,7 @@ class DocumentColumn : public Engine::Component {
             y += h;
         }
         if (!content) return;
-        content->SetSizeDelta({0, y});
+        content->SetSizeDelta({width, y});
         if (scroll && bar) {
             const float view = scroll->viewport ? scroll->viewport->CanvasRect().height : 0;
             bar->size = y > 0 ? std::min(1.0f, view / y) : 1.0f;
@@ -205,9 +205,11 @@ struct DocumentView {
 DocumentView documentView(GameObject& parent, const std::string& prefix, Vector2 pos,
                           Vector2 size) {
     DocumentView view;
-    GameObject& viewportObj = uiObj("Viewport", parent, CENTER, pos, size);
-    image(viewportObj, Color::White(), 16);
-    auto& scroll = viewportObj.AddComponent<Engine::ScrollRect>();
+    // The renderer clips to a viewport below the scroll rect, so the two are separate.
+    GameObject& scrollObj = uiObj(prefix + "Scroll", parent, CENTER, pos, size);
+    image(scrollObj, Color::White(), 16);
+    auto& scroll = scrollObj.AddComponent<Engine::ScrollRect>();
+    GameObject& viewportObj = stretched("Viewport", scrollObj);
     scroll.viewport = &rectOf(viewportObj);
 
     const float inner = size.x - 80;
@@ -228,7 +230,7 @@ DocumentView documentView(GameObject& parent, const std::string& prefix, Vector2
     }
 
     GameObject& barObj =
-        uiObj("DialogScrollbar", viewportObj, {1.0f, 0.5f}, {-24, 0}, {24, size.y - 40});
+        uiObj("DialogScrollbar", scrollObj, {1.0f, 0.5f}, {-24, 0}, {24, size.y - 40});
     image(barObj, TRACK_GREY, 12);
     auto& bar = barObj.AddComponent<Engine::Scrollbar>();
     scroll.verticalScrollbar = &bar;
@@ -236,7 +238,7 @@ DocumentView documentView(GameObject& parent, const std::string& prefix, Vector2
     bar.onValueChanged = [s](float v) { s->SetVerticalNormalizedPosition(v); };
     view.bar = &bar;
 
-    auto& column = viewportObj.AddComponent<DocumentColumn>();
+    auto& column = scrollObj.AddComponent<DocumentColumn>();
     column.blocks = view.blocks;
     column.content = &rectOf(content);
     column.scroll = &scroll;
