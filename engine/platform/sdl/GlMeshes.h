@@ -1,0 +1,43 @@
+#pragma once
+// GPU copies of meshes, keyed by the mesh's address and re-uploaded when its version
+// changes. Entries whose mesh has been freed are dropped by Sweep().
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace Engine {
+
+struct GlMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint32_t version = 0;
+    std::weak_ptr<Mesh> owner;
+};
+
+class GlMeshes {
+  public:
+    // Vertex attribute slots shared with the mesh shader.
+    static constexpr GLuint ATTR_POSITION = 0, ATTR_NORMAL = 1, ATTR_UV = 2, ATTR_COLOR = 3;
+
+    GlMeshes() = default;
+    GlMeshes(const GlMeshes&) = delete;
+    GlMeshes& operator=(const GlMeshes&) = delete;
+    ~GlMeshes();
+
+    // nullptr for an empty mesh.
+    const GlMesh* Get(const std::shared_ptr<Mesh>& mesh);
+    void Sweep();
+    int Count() const { return static_cast<int>(meshes.size()); }
+
+  private:
+    void upload(const Mesh& m, GlMesh& g);
+    std::unordered_map<const Mesh*, GlMesh> meshes;
+    std::vector<uint8_t> scratch;  // interleaved vertices while uploading
+};
+
+}  // namespace Engine

@@ -1,0 +1,86 @@
+#include "engine/platform/sdl/GlTextures.h"
+
+#include <stb/stb_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+
+namespace Engine {
+namespace {
+// Every texture gets its mipmaps: the samplers filter with them, and a texture without
+// them would be incomplete (black) under such a sampler.
+GLuint upload(int w, int h, const unsigned char* rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return id;
+}
+}  // namespace
+
+GlTextures::~GlTextures() {
+    for (auto& [path, t] : textures)
+        if (t.id && t.id != white.id) glDeleteTextures(1, &t.id);
+    if (white.id) glDeleteTextures(1, &white.id);
+    for (auto& row : samplers)
+        for (GLuint& smp : row)
+            if (smp) glDeleteSamplers(1, &smp);
+}
+
+void GlTextures::Init() {
+    const unsigned char px[4] = {255, 255, 255, 255};
+    white.id = upload(1, 1, px);
+    textures.reserve(128);
+    for (int u = 0; u < 2; ++u)
+        for (int v = 0; v < 2; ++v) {
+            GLuint& smp = samplers[u][v];
+            glGenSamplers(1, &smp);
+            glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, u ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, v ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+}
+
+const GlTexture& GlTextures::Get(const std::string& path) {
+    if (path.empty()) return white;
+    if (auto it = textures.find(path); it != textures.end()) return it->second;
+    GlTexture t = white;
+    t.missing = true;
+    if (auto file = Resources::Locate(path, {".png", ".jpg"})) {
+        int w = 0, h = 0, n = 0;
+        stbi_set_flip_vertically_on_load(1);
+        unsigned char* data = stbi_load(file->c_str(), &w, &h, &n, 4);
+        if (data && w > 0 && h > 0) {
+            t.id = upload(w, h, data);
+            t.width = w;
+            t.height = h;
+            t.missing = false;
+        } else {
+            Log::WarningF("render: cannot read the texture {}: {}", path,
+                          stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        }
+        stbi_image_free(data);
+    } else {
+        Log::WarningF("render: no texture {}; drawing it plain", path);
+    }
+    return textures.emplace(path, t).first->second;
+}
+
+const GlTexture& GlTextures::Put(const std::string& name, int w, int h, const unsigned char* rgba) {
+    auto it = textures.find(name);
+    if (it != textures.end() && it->second.id && it->second.id != white.id)
+        glDeleteTextures(1, &it->second.id);
+    GlTexture t;
+    t.id = upload(w, h, rgba);
+    t.width = w;
+    t.height = h;
+    if (it != textures.end()) return it->second = t;
+    return textures.emplace(name, t).first->second;
+}
+
+}  // namespace Engine

@@ -1,0 +1,14 @@
+#pragma once
+// What the last frame cost the GPU driver: draw calls and the instances and vertices
+// they carried.
+namespace Engine {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int uiVertices = 0;
+    int particles = 0;
+    void Reset() { *this = RenderStats{}; }
+};
+
+}  // namespace Engine

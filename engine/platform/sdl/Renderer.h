@@ -1,0 +1,50 @@
+#pragma once
+// One frame on the GL context: cameras by depth with their canvases, overlay canvases,
+// then the ad panel, all inside the letterboxed game area.
+#include <memory>
+#include <vector>
+
+#include "engine/platform/sdl/AdPanel.h"
+#include "engine/platform/sdl/FontAtlas.h"
+#include "engine/platform/sdl/GlMeshes.h"
+#include "engine/platform/sdl/GlTextures.h"
+#include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/RenderStats.h"
+#include "engine/platform/sdl/SceneRenderer.h"
+#include "engine/platform/sdl/UiBatch.h"
+#include "engine/platform/sdl/UiRenderer.h"
+
+namespace Engine {
+
+class Scene;
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    // Needs the GL context current. False when the shaders do not build.
+    bool Init();
+    // Loads the UI font from the resources ("Font/ipagp", else "Font/ipag"); warns once
+    // when neither is there.
+    void LoadFont();
+    bool FontLoaded() const { return font.Loaded(); }
+
+    void DrawFrame(const Scene* scene, const GameArea& area, int drawableW, int drawableH);
+    const RenderStats& Stats() const { return stats; }
+    AdPanel& Ads() { return adPanel; }
+
+  private:
+    RenderStats stats;
+    GlTextures textures;
+    GlMeshes meshes;
+    FontAtlas font;
+    UiBatch batch{stats};
+    SceneRenderer scene{textures, meshes, stats};
+    UiRenderer ui{textures, scene, font, batch};
+    AdPanel adPanel;
+    std::vector<Canvas*> canvases;
+    bool fontTried = false;
+    int64_t frames = 0;
+};
+
+}  // namespace Engine

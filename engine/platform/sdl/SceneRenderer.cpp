@@ -1,0 +1,521 @@
+#include "engine/platform/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+
+namespace Engine {
+namespace {
+
+constexpr GLuint ATTR_INSTANCE = 4;  // 4..7 matrix columns, 8 colour, 9 tiling/offset, 10 params
+constexpr size_t MAX_PARTICLE_QUADS = 16000;  // index buffer is 16-bit
+const std::string BLOCK_RAMP = "Ramp/BlockRamp";
+const std::string BACKGROUND_RAMP = "Ramp/BackgroundRamp";
+
+// Lighting and the ramp colour are worked out per vertex: the faces are flat and the ramp
+// value is one per object, so the fragments only fetch the main texture (this keeps
+// software rasterisers at frame rate).
+const char* MESH_VS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iST;
+layout(location = 10) in vec4 iParams;
+uniform mat4 uViewProj;
+uniform sampler2D uRamp;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
+    vec4 c = aColor * iColor;
+    c.rgb *= textureLod(uRamp, vec2(clamp(iParams.x, 0.0, 1.0), 0.5), 0.0).rgb;
+    if (iParams.y > 0.5) {
+        // Inverse transpose of a rotation-and-scale matrix, without the inverse.
+        mat3 r = mat3(m);
+        vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+        vec3 n = normalize(r * (aNormal / max(s2, vec3(1e-8))));
+        float d = max(dot(n, -uLightDir), 0.0);
+        c.rgb *= min(uAmbient + uLightColor * d, vec3(1.08));
+    }
+    vColor = c;
+    vUv = aUv * iST.xy + iST.zw;
+}
+)";
+
+const char* MESH_FS = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uMainTex;
+in highp vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uMainTex, vUv);
+}
+)";
+
+const char* PARTICLE_VS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* PARTICLE_FS = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTex, vUv);
+}
+)";
+
+bool contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(GlTextures& t, GlMeshes& m, RenderStats& s)
+    : textures(t), meshes(m), stats(s) {}
+
+SceneRenderer::~SceneRenderer() {
+    if (particleVao) glDeleteVertexArrays(1, &particleVao);
+    if (particleIbo) glDeleteBuffers(1, &particleIbo);
+}
+
+bool SceneRenderer::Init() {
+    if (!meshProgram.Build("mesh", MESH_VS, MESH_FS)) return false;
+    if (!particleProgram.Build("particle", PARTICLE_VS, PARTICLE_FS)) return false;
+    uViewProj = meshProgram.Uniform("uViewProj");
+    uMainTex = meshProgram.Uniform("uMainTex");
+    uRamp = meshProgram.Uniform("uRamp");
+    uLightDir = meshProgram.Uniform("uLightDir");
+    uLightColor = meshProgram.Uniform("uLightColor");
+    uAmbient = meshProgram.Uniform("uAmbient");
+    pViewProj = particleProgram.Uniform("uViewProj");
+    pTex = particleProgram.Uniform("uTex");
+
+    // Room for a busy scene up front; growing later is a one-off.
+    items.reserve(4096);
+    external.reserve(256);
+    order.reserve(4096);
+    externalOrder.reserve(256);
+    instances.reserve(4096);
+    emitters.reserve(256);
+    emitterOrder.reserve(256);
+    cameras.reserve(8);
+    canvases.reserve(16);
+    particleCapacity = 4096;
+    particleVerts.reserve(particleCapacity * 4);
+
+    instanceStream.Init();
+    particleStream.Init();
+
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleIbo);
+    glBindVertexArray(particleVao);
+    std::vector<uint16_t> quadIdx(MAX_PARTICLE_QUADS * 6);
+    for (size_t q = 0; q < MAX_PARTICLE_QUADS; ++q) {
+        uint16_t b = static_cast<uint16_t>(q * 4);
+        const uint16_t v[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                               b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+        std::memcpy(&quadIdx[q * 6], v, sizeof v);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadIdx.size() * 2),
+                 quadIdx.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+
+    // Without the generated ramps a "_Target" still reads as a tone: a grey ramp.
+    unsigned char grey[256 * 4 * 4];
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 256; ++x) {
+            unsigned char* p = grey + (y * 256 + x) * 4;
+            unsigned char v = static_cast<unsigned char>(80 + x * 175 / 255);
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    greyRamp = textures.Put("<grey ramp>", 256, 4, grey).id;
+    return true;
+}
+
+GLuint SceneRenderer::rampFor(const Material& m) {
+    if (!m.HasFloat("_Target")) return textures.White().id;
+    const std::string* path = &BLOCK_RAMP;
+    if (const TextureSlot* s = m.GetTexture("_RampTex"); s && !s->path.empty())
+        path = &s->path;
+    else if (contains(m.Shader(), "Background"))
+        path = &BACKGROUND_RAMP;
+    const GlTexture& t = textures.Get(*path);
+    return t.missing ? greyRamp : t.id;
+}
+
+bool SceneRenderer::makeItem(const MeshRenderer& r, const Matrix4x4& world, int layer, Item& it) {
+    const GlMesh* gm = meshes.Get(r.GetMesh());
+    if (!gm) return false;
+    const Material& m = r.SharedMaterial();
+    it.mesh = gm;
+    it.world = world;
+    it.color = m.GetColor();
+    it.layer = layer;
+    it.queue = m.renderQueue;
+    it.target = m.GetFloat("_Target", 0);
+    it.ramp = rampFor(m);
+    const TextureSlot* main = m.GetTexture("_MainTex");
+    it.tex = main ? textures.Get(main->path).id : textures.White().id;
+    it.tiling = main ? main->tiling : Vector2{1, 1};
+    it.offset = main ? main->offset : Vector2{0, 0};
+    it.sampler = textures.Sampler(GlTextures::Repeats(it.tiling.x, it.offset.x),
+                                  GlTextures::Repeats(it.tiling.y, it.offset.y));
+    const std::string& sh = m.Shader();
+    it.blend = contains(sh, "Additive") ? 2 : (m.transparent || m.renderQueue >= 2500) ? 1 : 0;
+    it.lit =
+        r.receiveLight && sh != "Unlit" && sh != "Shadow" && sh != "UI" && !contains(sh, "Unlit");
+    it.depth = 0;
+    return true;
+}
+
+void SceneRenderer::walk(const Transform& t, const Matrix4x4& parent) {
+    const GameObject& o = t.GetGameObject();
+    if (!o.ActiveSelf() || o.IsDestroyed()) return;
+    Matrix4x4 world = parent * Matrix4x4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    for (const auto& c : o.Components()) {
+        if (!c->Enabled()) continue;
+        Component* comp = c.get();
+        if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
+            canvases.push_back(canvas);
+            return;  // the UI pass draws everything below a canvas
+        }
+    }
+    for (const auto& c : o.Components()) {
+        if (!c->Enabled()) continue;
+        Component* comp = c.get();
+        if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+            Item it;
+            if (makeItem(*mr, world, o.Layer(), it)) items.push_back(it);
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+            if (ps->ParticleCount() > 0) {
+                const GlTexture& tex = textures.Get(ps->texture);
+                emitters.push_back({ps, world, o.Layer(), tex.id, ps->additive});
+            }
+        } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+            cameras.push_back(cam);
+        } else if (auto* l = dynamic_cast<Light*>(comp)) {
+            if (!light) {
+                light = l;
+                lightWorld = world;
+            }
+        }
+    }
+    for (const Transform* ch : t.Children()) walk(*ch, world);
+}
+
+void SceneRenderer::Collect(const Scene& scene) {
+    items.clear();
+    emitters.clear();
+    cameras.clear();
+    canvases.clear();
+    light = nullptr;
+    Matrix4x4 identity;
+    for (const Transform* root : scene.Roots()) walk(*root, identity);
+    // Stable by scene order for equal depths (insertion sort: a handful of cameras).
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && cameras[j - 1]->depth > cameras[j]->depth; --j)
+            std::swap(cameras[j - 1], cameras[j]);
+}
+
+void SceneRenderer::setBlend(uint8_t blend) {
+    if (blend == 0) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    } else {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        if (blend == 2)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<uint32_t>& ord,
+                              const Matrix4x4& viewProj) {
+    if (ord.empty()) return;
+    instances.clear();
+    for (uint32_t idx : ord) {
+        const Item& it = list[idx];
+        Instance in;
+        std::memcpy(in.m, it.world.m, sizeof in.m);
+        in.color[0] = it.color.r;
+        in.color[1] = it.color.g;
+        in.color[2] = it.color.b;
+        in.color[3] = it.color.a;
+        in.st[0] = it.tiling.x;
+        in.st[1] = it.tiling.y;
+        in.st[2] = it.offset.x;
+        in.st[3] = it.offset.y;
+        in.params[0] = it.target;
+        in.params[1] = it.lit ? 1.0f : 0.0f;
+        in.params[2] = in.params[3] = 0;
+        instances.push_back(in);
+    }
+    const GLuint instanceBuffer =
+        instanceStream.Upload(instances.data(), instances.size() * sizeof(Instance));
+
+    meshProgram.Use();
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m);
+    glUniform1i(uMainTex, 0);
+    glUniform1i(uRamp, 1);
+    Vector3 dir{0.3f, -0.8f, 0.5f};
+    Color lc{1, 1, 1, 1}, amb{0.6f, 0.6f, 0.62f, 1};
+    float intensity = 1;
+    if (light) {
+        dir = lightWorld.MultiplyVector(Vector3::Forward());
+        lc = light->color;
+        amb = light->ambient;
+        intensity = light->intensity;
+    }
+    dir = dir.Normalized();
+    glUniform3f(uLightDir, dir.x, dir.y, dir.z);
+    glUniform3f(uLightColor, lc.r * intensity, lc.g * intensity, lc.b * intensity);
+    glUniform3f(uAmbient, amb.r, amb.g, amb.b);
+    glBindSampler(1, textures.ClampSampler());
+
+    size_t i = 0;
+    int lastBlend = -1;
+    GLuint lastTex = 0, lastRamp = 0, lastSampler = 0;
+    while (i < ord.size()) {
+        const Item& first = list[ord[i]];
+        size_t j = i + 1;
+        while (j < ord.size()) {
+            const Item& o = list[ord[j]];
+            if (o.mesh != first.mesh || o.tex != first.tex || o.ramp != first.ramp ||
+                o.blend != first.blend || o.sampler != first.sampler)
+                break;
+            ++j;
+        }
+        if (first.blend != lastBlend) {
+            setBlend(first.blend);
+            lastBlend = first.blend;
+        }
+        if (first.tex != lastTex) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, first.tex);
+            lastTex = first.tex;
+        }
+        if (first.sampler != lastSampler) {
+            glBindSampler(0, first.sampler);
+            lastSampler = first.sampler;
+        }
+        if (first.ramp != lastRamp) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, first.ramp);
+            lastRamp = first.ramp;
+        }
+        glBindVertexArray(first.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const GLsizei stride = sizeof(Instance);
+        const size_t base = i * sizeof(Instance);
+        for (GLuint a = 0; a < 7; ++a) {
+            GLuint loc = ATTR_INSTANCE + a;
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + a * 16));
+            glVertexAttribDivisor(loc, 1);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(j - i));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(j - i);
+        i = j;
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    setBlend(0);
+}
+
+void SceneRenderer::DrawCamera(const Camera& camera) {
+    const Matrix4x4 view = camera.ViewMatrix();
+    const Matrix4x4 viewProj = camera.ProjectionMatrix() * view;
+    order.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        Item& it = items[i];
+        if (!camera.SeesLayer(it.layer)) continue;
+        if (it.blend)
+            it.depth = view.MultiplyPoint({it.world.m[12], it.world.m[13], it.world.m[14]}).z;
+        order.push_back(static_cast<uint32_t>(i));
+    }
+    const std::vector<Item>& list = items;
+    std::sort(order.begin(), order.end(), [&list](uint32_t a, uint32_t b) {
+        const Item& x = list[a];
+        const Item& y = list[b];
+        bool bx = x.blend != 0, by = y.blend != 0;
+        if (bx != by) return by;
+        if (x.queue != y.queue) return x.queue < y.queue;
+        if (bx && x.depth != y.depth) return x.depth > y.depth;  // far first
+        if (x.blend != y.blend) return x.blend < y.blend;
+        if (x.tex != y.tex) return x.tex < y.tex;
+        if (x.ramp != y.ramp) return x.ramp < y.ramp;
+        if (x.sampler != y.sampler) return x.sampler < y.sampler;
+        if (x.mesh != y.mesh) return x.mesh < y.mesh;
+        return a < b;
+    });
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    drawItems(items, order, viewProj);
+    drawParticles(camera, viewProj);
+}
+
+void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewProj) {
+    emitterOrder.clear();
+    for (size_t i = 0; i < emitters.size(); ++i)
+        if (camera.SeesLayer(emitters[i].layer)) emitterOrder.push_back(static_cast<uint32_t>(i));
+    if (emitterOrder.empty()) return;
+    const std::vector<Emitter>& em = emitters;
+    std::sort(emitterOrder.begin(), emitterOrder.end(), [&em](uint32_t a, uint32_t b) {
+        if (em[a].additive != em[b].additive) return !em[a].additive;
+        if (em[a].tex != em[b].tex) return em[a].tex < em[b].tex;
+        return a < b;
+    });
+    const Quaternion camRot = camera.GetTransform().Rotation();
+    const Vector3 right = camRot * Vector3::Right();
+    const Vector3 up = camRot * Vector3::Up();
+
+    particleVerts.clear();
+    struct Run {
+        GLuint tex;
+        bool additive;
+        size_t firstQuad, quads;
+    };
+    Run runs[64];
+    size_t runCount = 0;
+    for (uint32_t ei : emitterOrder) {
+        const Emitter& e = emitters[ei];
+        const ParticleSystem& ps = *e.system;
+        const bool local = ps.simulationSpace == ParticleSystem::Space::Local;
+        size_t quadsBefore = particleVerts.size() / 4;
+        for (int k = 0; k < ps.ParticleCount(); ++k) {
+            if (particleVerts.size() + 4 > particleCapacity * 4) break;
+            const ParticleSystem::Particle& p = ps.Particles()[k];
+            float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+            float size = p.size * Mathf::Lerp(1.0f, ps.sizeEnd, t);
+            Color c = p.color;
+            c.r *= Mathf::Lerp(1.0f, ps.colorEnd.r, t);
+            c.g *= Mathf::Lerp(1.0f, ps.colorEnd.g, t);
+            c.b *= Mathf::Lerp(1.0f, ps.colorEnd.b, t);
+            c.a *= Mathf::Lerp(1.0f, ps.alphaEnd, t) * Mathf::Lerp(1.0f, ps.colorEnd.a, t);
+            if (c.a <= 0.002f || size <= 0) continue;
+            Vector3 pos = local ? e.world.MultiplyPoint(p.position) : p.position;
+            float rad = p.rotation * DEG2RAD;
+            float cs = std::cos(rad) * size * 0.5f, sn = std::sin(rad) * size * 0.5f;
+            Vector3 ax = right * cs + up * sn;
+            Vector3 ay = up * cs - right * sn;
+            const uint8_t col[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+            const Vector3 corners[4] = {pos - ax - ay, pos + ax - ay, pos + ax + ay, pos - ax + ay};
+            static constexpr float UV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int v = 0; v < 4; ++v) {
+                ParticleVertex pv;
+                pv.pos[0] = corners[v].x;
+                pv.pos[1] = corners[v].y;
+                pv.pos[2] = corners[v].z;
+                pv.uv[0] = UV[v][0];
+                pv.uv[1] = UV[v][1];
+                std::memcpy(pv.color, col, 4);
+                particleVerts.push_back(pv);
+            }
+        }
+        size_t added = particleVerts.size() / 4 - quadsBefore;
+        if (!added) continue;
+        if (runCount > 0 && runs[runCount - 1].tex == e.tex &&
+            runs[runCount - 1].additive == e.additive)
+            runs[runCount - 1].quads += added;
+        else if (runCount < 64)
+            runs[runCount++] = {e.tex, e.additive, quadsBefore, added};
+        else
+            runs[runCount - 1].quads += added;  // beyond 64 kinds: drawn with the last one
+    }
+    if (particleVerts.empty()) return;
+    stats.particles += static_cast<int>(particleVerts.size() / 4);
+    const GLuint vbo =
+        particleStream.Upload(particleVerts.data(), particleVerts.size() * sizeof(ParticleVertex));
+    particleProgram.Use();
+    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, viewProj.m);
+    glUniform1i(pTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, textures.ClampSampler());
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizei stride = sizeof(ParticleVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    for (size_t r = 0; r < runCount; ++r) {
+        setBlend(runs[r].additive ? 2 : 1);
+        glBindTexture(GL_TEXTURE_2D, runs[r].tex);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runs[r].quads * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(runs[r].firstQuad * 6 * sizeof(uint16_t)));
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    setBlend(0);
+}
+
+void SceneRenderer::QueueExternal(const MeshRenderer& r, const Matrix4x4& world, float alpha) {
+    Item it;
+    if (!makeItem(r, world, 0, it)) return;
+    it.color.a *= alpha;
+    if (alpha < 1.0f && it.blend == 0) it.blend = 1;
+    externalOrder.push_back(static_cast<uint32_t>(external.size()));
+    external.push_back(it);
+}
+
+void SceneRenderer::FlushExternal(const Matrix4x4& viewProj) {
+    if (external.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    drawItems(external, externalOrder, viewProj);
+    glDisable(GL_DEPTH_TEST);
+    external.clear();
+    externalOrder.clear();
+}
+
+}  // namespace Engine

@@ -1,0 +1,124 @@
+#pragma once
+// Draws the 3D part of a scene from the engine's model: mesh renderers by camera, in
+// instanced batches (one draw per run of the same mesh, texture, ramp and blending),
+// and particle systems as camera-facing sprites in one stream per texture.
+//
+// Material conventions the shaders follow:
+//   colour            multiplies everything
+//   "_MainTex"        texture with tiling and offset (white when absent)
+//   "_Target"         0-1, looked up in a colour ramp that multiplies the colour; the
+//                     ramp is "_RampTex" when the material names one, else
+//                     "Ramp/BackgroundRamp" for shaders whose name contains
+//                     "Background" and "Ramp/BlockRamp" for the others
+//   transparent or renderQueue >= 2500   alpha blended, drawn back to front
+//   shader name containing "Additive"    additive blending
+//   "Unlit", "Shadow", "UI" shaders or receiveLight = false   no lighting
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/platform/sdl/GlMeshes.h"
+#include "engine/platform/sdl/GlProgram.h"
+#include "engine/platform/sdl/GlStreamBuffer.h"
+#include "engine/platform/sdl/GlTextures.h"
+#include "engine/platform/sdl/RenderStats.h"
+
+namespace Engine {
+
+class Scene;
+class Camera;
+class Canvas;
+class MeshRenderer;
+class ParticleSystem;
+class Light;
+
+class SceneRenderer {
+  public:
+    SceneRenderer(GlTextures& textures, GlMeshes& meshes, RenderStats& stats);
+    ~SceneRenderer();
+    bool Init();
+
+    // Once per frame: walks the scene for renderers, particle systems, cameras, canvases
+    // and the light. Objects under a canvas are left to the UI pass.
+    void Collect(const Scene& scene);
+    // Cameras by depth, then scene order.
+    const std::vector<const Camera*>& Cameras() const { return cameras; }
+    const std::vector<Canvas*>& Canvases() const { return canvases; }
+
+    // Draws what `camera` sees (clearing is the caller's).
+    void DrawCamera(const Camera& camera);
+
+    // The UI pass's 3D objects: queued with their world matrices in canvas pixels, drawn
+    // together by FlushExternal with the given projection.
+    void QueueExternal(const MeshRenderer& renderer, const Matrix4x4& world, float alpha);
+    bool HasExternal() const { return !external.empty(); }
+    void FlushExternal(const Matrix4x4& viewProj);
+
+  private:
+    struct Item {
+        const GlMesh* mesh;
+        Matrix4x4 world;
+        Color color;
+        Vector2 tiling, offset;
+        GLuint tex, ramp;
+        int layer, queue;
+        float target;
+        float depth;
+        uint8_t blend;  // 0 opaque, 1 alpha, 2 additive
+        GLuint sampler;
+        bool lit;
+    };
+    struct Instance {
+        float m[16];
+        float color[4];
+        float st[4];
+        float params[4];
+    };
+    struct Emitter {
+        const ParticleSystem* system;
+        Matrix4x4 world;
+        int layer;
+        GLuint tex;
+        bool additive;
+    };
+    struct ParticleVertex {
+        float pos[3];
+        float uv[2];
+        uint8_t color[4];
+    };
+
+    void walk(const class Transform& t, const Matrix4x4& parent);
+    bool makeItem(const MeshRenderer& r, const Matrix4x4& world, int layer, Item& out);
+    GLuint rampFor(const class Material& m);
+    void drawItems(const std::vector<Item>& items, const std::vector<uint32_t>& order,
+                   const Matrix4x4& viewProj);
+    void drawParticles(const Camera& camera, const Matrix4x4& viewProj);
+    void setBlend(uint8_t blend);
+
+    GlTextures& textures;
+    GlMeshes& meshes;
+    RenderStats& stats;
+    GlProgram meshProgram, particleProgram;
+    GLint uViewProj = -1, uMainTex = -1, uRamp = -1, uLightDir = -1, uLightColor = -1,
+          uAmbient = -1;
+    GLint pViewProj = -1, pTex = -1;
+    GlStreamBuffer instanceStream, particleStream;
+    GLuint particleVao = 0, particleIbo = 0;
+    size_t particleCapacity = 0;  // quads
+    GLuint greyRamp = 0;
+
+    std::vector<Item> items, external;
+    std::vector<uint32_t> order, externalOrder;
+    std::vector<Instance> instances;
+    std::vector<Emitter> emitters;
+    std::vector<uint32_t> emitterOrder;
+    std::vector<ParticleVertex> particleVerts;
+    std::vector<const Camera*> cameras;
+    std::vector<Canvas*> canvases;
+    const Light* light = nullptr;
+    Matrix4x4 lightWorld;
+};
+
+}  // namespace Engine

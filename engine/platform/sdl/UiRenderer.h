@@ -1,0 +1,63 @@
+#pragma once
+// Draws a canvas from the engine's UI model: images (sprites, rounded panels, fills,
+// "_MaskTex" masks), texts (wrapped and aligned, outlined or bold) and the 3D objects
+// placed under the canvas (the flying coin), in hierarchy order, faded by canvas groups
+// and clipped to scroll views' viewports.
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/platform/sdl/FontAtlas.h"
+#include "engine/platform/sdl/GlTextures.h"
+#include "engine/platform/sdl/SceneRenderer.h"
+#include "engine/platform/sdl/TextLayout.h"
+#include "engine/platform/sdl/UiBatch.h"
+
+namespace Engine {
+
+class Canvas;
+class GameObject;
+class Image;
+class Text;
+class RectTransform;
+
+class UiRenderer {
+  public:
+    UiRenderer(GlTextures& textures, SceneRenderer& scene, FontAtlas& font, UiBatch& batch);
+
+    // One canvas over a game area of `w` x `h` pixels.
+    void DrawCanvas(Canvas& canvas, int w, int h);
+
+    // Drawing helpers for screens the engine model does not hold (the ad panel),
+    // in game-area pixels; call between Begin and End.
+    void Begin(int w, int h);
+    void FillRect(float x0, float y0, float x1, float y1, Color color, float radius = 0);
+    void Label(std::string_view text, float x0, float y0, float x1, float y1, float sizePx,
+               Color color, TextAnchor alignment, bool bold = false);
+    void End();
+
+  private:
+    struct WalkState {
+        float alpha;
+        Clip clip;
+        const RectTransform* viewports[4];
+        int viewportCount;
+    };
+    void walk(GameObject& o, const WalkState& parent, const Matrix4x4& parent3d);
+    void drawImage(const Image& img, const RectTransform& rt, float alpha, float scale);
+    void drawText(const Text& txt, const RectTransform& rt, float alpha, float scale);
+    void emitText(std::string_view text, float x0, float y0, float x1, float y1, float sizePx,
+                  float lineSpacing, TextAnchor alignment, bool wrap, Color color, bool bold,
+                  Color outline);
+    void beforeQuads();
+
+    GlTextures& textures;
+    SceneRenderer& scene;
+    FontAtlas& font;
+    UiBatch& batch;
+    TextLayout layout;
+    float factor = 1;  // canvas units to pixels
+    int width = 1, height = 1;
+    bool depthCleared = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,385 @@
+// The renderer, input and pacing of the desktop back end in a real window (run under
+// Xvfb by run_window_tests.sh): a small scene is drawn, captured and checked pixel by
+// pixel; input is fed as SDL events; the steady frame must not allocate.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/AllocCounter.h"
+#include "engine/core/GameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/sdl/AdPanel.h"
+#include "engine/platform/sdl/DesktopPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "sdk/ad_network/LocalAdNetwork.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr int WIDTH = 270, HEIGHT = 480;
+const Color SKY{0.2f, 0.4f, 0.8f, 1};
+
+struct Png {
+    int w = 0, h = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
+    // Pixel at game-area coordinates from the lower-left, like the engine's screen.
+    const unsigned char* At(int x, int y) const {
+        return px.get() +
+               (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) *
+                   4;
+    }
+};
+
+Png load(const std::string& file) {
+    Png p;
+    int n = 0;
+    stbi_set_flip_vertically_on_load(0);
+    p.px.reset(stbi_load(file.c_str(), &p.w, &p.h, &n, 4));
+    return p;
+}
+
+bool near(const unsigned char* px, Color c, int tol = 24) {
+    auto d = [&](int i, float v) { return std::abs(px[i] - static_cast<int>(v * 255 + 0.5f)); };
+    return d(0, c.r) <= tol && d(1, c.g) <= tol && d(2, c.b) <= tol;
+}
+
+std::string describe(const unsigned char* px) {
+    return std::to_string(px[0]) + "," + std::to_string(px[1]) + "," + std::to_string(px[2]);
+}
+
+GameObject& uiObject(const char* name, GameObject& parent, Vector2 anchor, Vector2 size,
+                     Vector2 pos) {
+    GameObject& o = GameObject::Create(name, parent);
+    o.SetLayer(Layers::UI);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.SetAnchors(anchor, anchor);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(pos);
+    return o;
+}
+
+std::shared_ptr<Material> unlit(Color c) {
+    auto m = std::make_shared<Material>("Unlit");
+    m->SetColor(c);
+    return m;
+}
+
+void buildScene(Scene&) {
+    GameObject& camObj = GameObject::Create("MainCamera");
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.fieldOfView = 40;
+    cam.backgroundColor = SKY;
+    cam.cullingMask = ~(1u << Layers::UI);
+    camObj.GetTransform().SetPosition({0, 10, -3});
+    camObj.GetTransform().SetLocalEulerAngles({45, 0, 0});
+    GameObject::Create("Light").AddComponent<Light>();
+
+    // Thirty blocks with one mesh and one material: one instanced draw.
+    auto box = Mesh::Box({0.6f, 0.6f, 0.6f});
+    auto blockMat = std::make_shared<Material>("Block");
+    blockMat->SetFloat("_Target", 0.5f);
+    for (int i = 0; i < 30; ++i) {
+        GameObject& b = GameObject::Create("Block_" + std::to_string(i));
+        b.GetTransform().SetPosition(
+            {-4.5f + static_cast<float>(i % 10), 0, 12.0f + static_cast<float>(i / 10)});
+        b.AddComponent<MeshRenderer>(box, blockMat);
+    }
+    // The point the camera looks at: a red box.
+    GameObject& red = GameObject::Create("Red");
+    red.GetTransform().SetPosition({0, 0, 7});
+    red.AddComponent<MeshRenderer>(Mesh::Box({2, 0.2f, 2}), unlit({1, 0, 0, 1}));
+
+    GameObject& fx = GameObject::Create("Sparks");
+    fx.GetTransform().SetPosition({-2, 0.5f, 7});
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.looping = true;
+    ps.rateOverTime = 200;
+    ps.maxParticles = 100;
+    ps.startSpeedMin = ps.startSpeedMax = 0.2f;
+    ps.startLifetimeMin = ps.startLifetimeMax = 2;
+    ps.alphaEnd = 1;
+    ps.playOnAwake = true;
+
+    GameObject& canvasObj = GameObject::Create("Canvas");
+    canvasObj.SetLayer(Layers::UI);
+    canvasObj.AddComponent<RectTransform>().StretchFull();
+    canvasObj.AddComponent<Canvas>().SetReferenceResolution({1080, 1920});
+
+    GameObject& panel = uiObject("Panel", canvasObj, {0.5f, 1}, {800, 240}, {0, -200});
+    auto& pimg = panel.AddComponent<Image>();
+    pimg.SetColor({0.1f, 0.1f, 0.1f, 1});
+    pimg.cornerRadius = 60;
+    GameObject& label = uiObject("Label", panel, {0.5f, 0.5f}, {800, 240}, {0, 0});
+    auto& text = label.AddComponent<Text>();
+    text.SetText("STAGE 12 ステージ");
+    text.fontSize = 90;
+    text.SetColor({1, 1, 1, 1});
+
+    // Half a disc: the radial fill runs from the bottom, clockwise, over the left side.
+    GameObject& dial = uiObject("Dial", canvasObj, {0.25f, 0.3f}, {300, 300}, {0, 0});
+    auto& dimg = dial.AddComponent<Image>();
+    dimg.SetColor({1, 1, 0, 1});
+    dimg.fillMethod = Image::FillMethod::Radial360;
+    dimg.fillAmount = 0.5f;
+
+    // A 3D cube on the canvas, as the flying coin is.
+    GameObject& holder = uiObject("CubeHolder", canvasObj, {0.75f, 0.3f}, {0, 0}, {0, 0});
+    holder.GetTransform().SetLocalScale({200, 200, 200});
+    GameObject& cube = GameObject::Create("Cube", holder);
+    cube.SetLayer(Layers::UI);
+    auto& cr = cube.AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}), unlit({0, 1, 0, 1}));
+    cr.receiveLight = false;
+
+    // A second canvas above: a half-transparent white veil on the lower edge.
+    GameObject& overObj = GameObject::Create("Overlay");
+    overObj.SetLayer(Layers::UI);
+    overObj.AddComponent<RectTransform>().StretchFull();
+    overObj.AddComponent<Canvas>().SetSortingOrder(5);
+    GameObject& veil = uiObject("Veil", overObj, {0.5f, 0}, {1080, 200}, {0, 100});
+    veil.AddComponent<Image>().SetColor({1, 1, 1, 0.5f});
+}
+
+class WindowRender : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::filesystem::create_directories(CATROAD_ARTIFACTS);
+        Resources::SetRoot(CATROAD_RESOURCES);
+        platform = new DesktopPlatform();
+        opened = platform->Open(WIDTH, HEIGHT, false);
+        Input::Install();
+    }
+    static void TearDownTestSuite() {
+        SceneManager::UnloadAll();
+        delete platform;
+        platform = nullptr;
+    }
+    void SetUp() override {
+        if (!opened) GTEST_SKIP() << "no window could be opened";
+        SceneManager::ClearRegistry();
+        SceneManager::Register(0, "RenderTest", buildScene);
+        SceneManager::LoadScene(0);
+    }
+    void TearDown() override { SceneManager::UnloadAll(); }
+
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            platform->PumpEvents();
+            GameLoop::Frame(platform->FrameDelta());
+            platform->Present();
+        }
+    }
+    static Png shot(const std::string& name) {
+        std::string file = std::string(CATROAD_ARTIFACTS) + "/" + name;
+        std::filesystem::remove(file);
+        platform->ScheduleScreenshot(file, 0);
+        frames(1);
+        return load(file);
+    }
+    static void pushMouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&e);
+    }
+
+    static DesktopPlatform* platform;
+    static bool opened;
+};
+DesktopPlatform* WindowRender::platform = nullptr;
+bool WindowRender::opened = false;
+
+TEST_F(WindowRender, DrawsTheSceneTheCanvasesAndTheirThreeDObjects) {
+    frames(5);
+    Png p = shot("render_scene.png");
+    ASSERT_TRUE(p.px) << "no screenshot";
+    ASSERT_EQ(p.w, WIDTH);
+    ASSERT_EQ(p.h, HEIGHT);
+    struct Probe {
+        const char* what;
+        int x, y;
+        Color expected;
+    } probes[] = {
+        {"sky in the upper corner", 5, HEIGHT - 5, SKY},
+        {"red box where the camera looks", WIDTH / 2, HEIGHT / 2, {1, 0, 0, 1}},
+        {"dial filled on its left",
+         static_cast<int>(WIDTH * 0.25f) - 12,
+         static_cast<int>(HEIGHT * 0.3f),
+         {1, 1, 0, 1}},
+        {"3D cube on the canvas",
+         static_cast<int>(WIDTH * 0.75f),
+         static_cast<int>(HEIGHT * 0.3f),
+         {0, 1, 0, 1}},
+        {"veil blends white over the sky", 5, 12, {0.6f, 0.7f, 0.9f, 1}},
+        {"panel corner is rounded off", WIDTH / 2 - 99, HEIGHT - 50 + 28, SKY},
+        {"panel edge beside the corner", WIDTH / 2 - 96, HEIGHT - 50, {0.1f, 0.1f, 0.1f, 1}},
+    };
+    for (const Probe& pr : probes) {
+        SCOPED_TRACE(pr.what);
+        EXPECT_TRUE(near(p.At(pr.x, pr.y), pr.expected)) << describe(p.At(pr.x, pr.y));
+    }
+    // The dial's right half stays empty.
+    EXPECT_FALSE(near(p.At(static_cast<int>(WIDTH * 0.25f) + 12, static_cast<int>(HEIGHT * 0.3f)),
+                      {1, 1, 0, 1}));
+    // Text: light pixels inside the dark panel, in a readable share.
+    int light = 0, total = 0;
+    for (int y = HEIGHT - 50 - 25; y < HEIGHT - 50 + 25; ++y)
+        for (int x = WIDTH / 2 - 90; x < WIDTH / 2 + 90; ++x, ++total)
+            if (p.At(x, y)[0] > 160) ++light;
+    EXPECT_GT(light, total / 30) << "no text drawn";
+    EXPECT_LT(light, total / 2);
+    // Thirty blocks in one draw; everything in a handful.
+    EXPECT_LE(platform->DrawCalls(), 12);
+    EXPECT_GE(platform->LastFrameStats().instances, 31);
+    EXPECT_GT(platform->LastFrameStats().particles, 10);
+}
+
+TEST_F(WindowRender, SteadyFramesDoNotAllocate) {
+    if (!AllocCounter::Installed()) GTEST_SKIP() << "allocation hook not linked";
+    frames(60);  // textures, glyphs, particles at capacity
+    uint64_t before = AllocCounter::Allocations();
+    frames(45);
+    EXPECT_EQ(AllocCounter::Allocations() - before, 0u);
+}
+
+TEST_F(WindowRender, PacesFramesBySleeping) {
+    frames(3);
+    rusage r0{}, r1{};
+    getrusage(RUSAGE_SELF, &r0);
+    auto t0 = std::chrono::steady_clock::now();
+    float sum = 0;
+    for (int i = 0; i < 45; ++i) {
+        platform->PumpEvents();
+        float dt = platform->FrameDelta();
+        sum += dt;
+        GameLoop::Frame(dt);
+        platform->Present();
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    getrusage(RUSAGE_SELF, &r1);
+    auto cpu = [](const rusage& r) {
+        return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+               static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+    };
+    // 45 frames at 45 fps last about a second; the deltas report the real time.
+    EXPECT_GT(wall, 0.85);
+    EXPECT_NEAR(sum, wall, 0.1);
+    // Waiting happens asleep: the process does not burn the whole second.
+    EXPECT_LT(cpu(r1) - cpu(r0), wall * 0.7);
+}
+
+TEST_F(WindowRender, MouseAndKeysReachTheEngineAsTheFinger) {
+    frames(2);
+    // The window's centre is the game area's centre.
+    pushMouse(SDL_MOUSEBUTTONDOWN, WIDTH / 2, HEIGHT / 4);
+    frames(1);
+    EXPECT_TRUE(Input::GetPointerDown());
+    EXPECT_NEAR(Input::PointerPosition().x, WIDTH / 2.0f, 1.0f);
+    EXPECT_NEAR(Input::PointerPosition().y, HEIGHT * 0.75f, 1.0f);
+    pushMouse(SDL_MOUSEBUTTONUP, WIDTH + 40, HEIGHT / 4);  // released off the window
+    frames(1);
+    EXPECT_TRUE(Input::GetPointerUp());
+    EXPECT_FALSE(Input::GetPointer());
+
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_SPACE;
+    k.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    SDL_PushEvent(&k);
+    frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+    k.type = SDL_KEYUP;
+    SDL_PushEvent(&k);
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&k);
+    frames(1);
+    EXPECT_TRUE(Input::GetKeyUp(Key::Space));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+}
+
+TEST_F(WindowRender, AWiderWindowLetterboxesTheGameArea) {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, WIDTH * 2, HEIGHT);
+    for (int i = 0; i < 40 && Screen::Width() == WIDTH * 2; ++i) frames(1);
+    frames(3);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(w, &dw, &dh);
+    if (dw != WIDTH * 2) {
+        SDL_SetWindowSize(w, WIDTH, HEIGHT);
+        GTEST_SKIP() << "the X server kept the window size";
+    }
+    EXPECT_EQ(Screen::Height(), dh);
+    EXPECT_EQ(Screen::Width(), dh * 9 / 16);
+    // A press on the bar is not a press in the game.
+    pushMouse(SDL_MOUSEBUTTONDOWN, 5, HEIGHT / 2);
+    frames(1);
+    EXPECT_FALSE(Input::GetPointerDown());
+    pushMouse(SDL_MOUSEBUTTONUP, 5, HEIGHT / 2);
+    SDL_SetWindowSize(w, WIDTH, HEIGHT);
+    for (int i = 0; i < 40 && Screen::Width() != WIDTH; ++i) frames(1);
+    EXPECT_EQ(Screen::Width(), WIDTH);
+}
+
+TEST_F(WindowRender, TheAdPanelCoversTheGameAndItsCloseButtonEndsTheAd) {
+    using AdNetwork::LocalAdNetwork;
+    LocalAdNetwork::Reset();
+    AdNetwork::AdTimings t;
+    t.InitSeconds = 0;
+    t.LoadSeconds = 0;
+    t.InterstitialSeconds = 0.3;
+    LocalAdNetwork::SetTimings(t);
+    LocalAdNetwork::SetInteractive(true);
+    LocalAdNetwork::InitializeSdk({"unit-a"});
+    LocalAdNetwork::RegisterInterstitialAdUnits({"unit-a"});
+    frames(3);
+    LocalAdNetwork::RequestInterstitialAd("unit-a");
+    frames(3);
+    LocalAdNetwork::ShowInterstitialAd("unit-a");
+    frames(2);
+    ASSERT_TRUE(LocalAdNetwork::IsAdShowing());
+    Png p = shot("render_ad_panel.png");
+    ASSERT_TRUE(p.px);
+    // Dark panel where the red box was, the mark in the upper left.
+    EXPECT_LT(p.At(WIDTH / 2, HEIGHT / 2 + 130)[0], 60)
+        << describe(p.At(WIDTH / 2, HEIGHT / 2 + 130));
+    EXPECT_TRUE(near(p.At(14, HEIGHT - 20), {1, 0.78f, 0.2f, 1}, 40))
+        << describe(p.At(14, HEIGHT - 20));
+
+    // While the ad shows, presses belong to it, not to the game.
+    Rect close = AdPanel::CloseButton(WIDTH, HEIGHT);
+    int cx = static_cast<int>(close.x + close.width / 2);
+    int cy = HEIGHT - static_cast<int>(close.y + close.height / 2);
+    frames(20);  // the countdown has ended
+    pushMouse(SDL_MOUSEBUTTONDOWN, cx, cy);
+    frames(1);
+    EXPECT_FALSE(Input::GetPointerDown());
+    pushMouse(SDL_MOUSEBUTTONUP, cx, cy);
+    frames(3);
+    EXPECT_FALSE(LocalAdNetwork::IsAdShowing());
+    LocalAdNetwork::Reset();
+}
+
+}  // namespace
