@@ -1,0 +1,360 @@
+// Broken outside input, run through the real game headless: a stage file, the configuration
+// asset, the remote values, the store's file, the data folder and the media files. Each
+// time the game exits normally, names the problem in one error line, and plays on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/prefs/PersistentStore.h"
+#include "scenario/GameProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Played {
+    GameTest::GameRun run;
+    std::vector<nlohmann::json> trace;
+    std::vector<std::string> errors;  // texts of the error lines in the trace
+
+    std::vector<nlohmann::json> Events(std::string_view ev) const {
+        return GameTest::EventsOf(trace, ev);
+    }
+    int ErrorsMentioning(std::string_view what) const {
+        return static_cast<int>(std::count_if(errors.begin(), errors.end(), [&](const auto& e) {
+            return e.find(what) != std::string::npos;
+        }));
+    }
+    std::string AllErrors() const {
+        std::string all;
+        for (const auto& e : errors) all += "\n  " + e;
+        return all.empty() ? " (none)" : all;
+    }
+};
+
+void writeFile(const fs::path& file, std::string_view text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string storeFile(const Engine::PersistentStore::Values& values) {
+    return Engine::PersistentStore::Serialize(values);
+}
+
+class BadInput : public ::testing::Test {
+  protected:
+    // A copy of the built resources that a test may break.
+    const fs::path& Resources() {
+        if (resources.empty()) {
+            resources = dir.Path() / "resources";
+            fs::copy(fs::path(CATROAD_BINARY_DIR) / "resources", resources,
+                     fs::copy_options::recursive);
+        }
+        return resources;
+    }
+    fs::path DataDir() const { return dir.Path() / "data"; }
+    fs::path StageFile(int id) {
+        return Resources() / "StageDataCsv" / fmt::format("stage_csv_{}", id);
+    }
+
+    // Plays with the perfect bot for `seconds`, terms agreed unless the store says otherwise.
+    Played Play(std::vector<std::string> extra = {}, double seconds = 25,
+                std::string dataDir = {}) {
+        const fs::path trace = dir.Path() / fmt::format("trace-{}.jsonl", runs++);
+        std::vector<std::string> args = {"--headless",
+                                         "--resources",
+                                         Resources().string(),
+                                         "--data-dir",
+                                         dataDir.empty() ? DataDir().string() : dataDir,
+                                         "--seed",
+                                         "3",
+                                         "--autoplay",
+                                         "perfect",
+                                         "--seconds",
+                                         fmt::format("{}", seconds),
+                                         "--trace",
+                                         trace.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Played p;
+        p.run = GameTest::RunGame(args, dir.Path() / "log", 120);
+        p.trace = GameTest::ReadTrace(trace);
+        for (const auto& e : p.Events("log"))
+            if (e.value("level", "") == "error") p.errors.push_back(e.value("text", ""));
+        return p;
+    }
+
+    // Exit code 0, play reached, landings made and judged.
+    static void ExpectPlays(const Played& p, int landings = 3) {
+        EXPECT_EQ(p.run.exitCode, 0) << p.run.err;
+        EXPECT_FALSE(p.run.timedOut);
+        const auto states = p.Events("state");
+        EXPECT_TRUE(std::any_of(states.begin(), states.end(), [](const auto& s) {
+            return s.value("to", "") == "Wait";
+        })) << "never reached Wait";
+        EXPECT_FALSE(p.Events("stage").empty());
+        const auto l = p.Events("landing");
+        EXPECT_GE(static_cast<int>(std::count_if(
+                      l.begin(), l.end(), [](const auto& e) { return e.value("success", false); })),
+                  landings);
+    }
+
+    GameTest::TempDir dir{"badinput"};
+    fs::path resources;
+    int runs = 0;
+};
+
+// ---- stage files --------------------------------------------------------------------
+
+struct StageCase {
+    const char* name;
+    std::function<void(const fs::path&)> breakFile;
+    const char* problem;  // what the error line says
+};
+
+std::string rows(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += fmt::format("{},L,1,No,No\n", i);
+    return text;
+}
+
+TEST_F(BadInput, BrokenStageFileIsNamedOnceAndAnotherLayoutIsPlayed) {
+    const StageCase cases[] = {
+        {"missing", [](const fs::path& f) { fs::remove(f); }, "not found"},
+        {"empty", [](const fs::path& f) { writeFile(f, ""); }, "0 rows"},
+        {"truncated", [](const fs::path& f) { writeFile(f, "0,L,1,No,No\n1,L,1,No,No\n2,M,"); },
+         "3 columns"},
+        {"garbage",
+         [](const fs::path& f) {
+             std::string junk;
+             for (int i = 0; i < 2000; ++i) junk += static_cast<char>((i * 131 + 7) % 256);
+             writeFile(f, junk);
+         },
+         "a row needs 5"},
+        {"not numbers", [](const fs::path& f) { writeFile(f, "0,L,1,No,No\nx,L,one,No,No\n"); },
+         "BlockNo \"x\""},
+        {"over the block pools", [](const fs::path& f) { writeFile(f, rows(31)); }, "at most 30"},
+        {"a crossing longer than any road",
+         [](const fs::path& f) { writeFile(f, "0,L,1,No,No\n1,L,40,No,No\n2,L,1,No,No\n"); },
+         "at most 12 long"},
+    };
+    for (const StageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DataDir());
+        fs::remove_all(Resources());
+        resources.clear();
+        c.breakFile(StageFile(1));
+        const Played p = Play({"--pref", "userAgree=1"});
+        ExpectPlays(p);
+        EXPECT_EQ(p.errors.size(), 1u) << p.AllErrors();
+        EXPECT_EQ(p.ErrorsMentioning("StageDataCsv/stage_csv_1"), 1) << p.AllErrors();
+        EXPECT_EQ(p.ErrorsMentioning(c.problem), 1) << p.AllErrors();
+        const auto stages = p.Events("stage");
+        ASSERT_FALSE(stages.empty());
+        EXPECT_EQ(stages.front().value("no", 0), 1);
+        EXPECT_GE(stages.front()["blocks"].size(), 2u);
+    }
+}
+
+TEST_F(BadInput, StageFileBrokenForEveryRebuildIsNamedOnlyOnce) {
+    // The miss bot declines each continue, so stage 3 is built again and again.
+    fs::remove(StageFile(3));
+    const Played p =
+        Play({"--pref", "userAgree=1", "--pref", "userNowStageNo=3", "--autoplay", "miss"}, 30);
+    EXPECT_EQ(p.run.exitCode, 0) << p.run.err;
+    const auto stages = p.Events("stage");
+    EXPECT_GE(stages.size(), 3u);
+    for (const auto& s : stages) EXPECT_EQ(s.value("no", 0), 3);
+    EXPECT_GE(p.Events("landing").size(), 3u);
+    EXPECT_EQ(p.errors.size(), 1u) << p.AllErrors();
+}
+
+// ---- configuration asset and remote values ------------------------------------------
+
+TEST_F(BadInput, BadConfigurationAssetIsNamedOnceAndPlayGoesOnWithoutAds) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr = the asset is missing
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "not found"},
+        {"not JSON", "{ \"AdjustConfig\": { \"AppToken\": ", "not valid JSON"},
+        {"not an object", "[1, 2, 3]", "top level"},
+        {"a field of the wrong kind", R"({"MoPubConfig": {"StageClearInterstitialAdUnitId": 7}})",
+         "must be a string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DataDir());
+        const fs::path asset = Resources() / "ApplicationConfig.Production.json";
+        if (c.text)
+            writeFile(asset, c.text);
+        else
+            fs::remove(asset);
+        const Played p = Play({"--pref", "userAgree=1"});
+        ExpectPlays(p);
+        EXPECT_EQ(p.ErrorsMentioning("ApplicationConfig.Production"), 1) << p.AllErrors();
+        EXPECT_EQ(p.ErrorsMentioning(c.problem), 1) << p.AllErrors();
+        // No line is said twice: consequences are reported once, not per use.
+        std::vector<std::string> sorted = p.errors;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << p.AllErrors();
+    }
+}
+
+TEST_F(BadInput, MalformedRemoteValuesAreNamedOnceAndTheDefaultsStay) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"truncated", R"({"ad_border_stage_clear": 3, "ad_bor)", "not valid JSON"},
+        {"garbage", "\x01\x02\xff\xfe not json at all", "not valid JSON"},
+        {"an array", "[3, 2, 10]", "not an object"},
+        {"a value that is a list", R"({"ad_border_continue": [1, 2]})", "ad_border_continue"},
+        {"an empty key", R"({"": 1})", "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DataDir());
+        const fs::path remote = dir.Path() / "remote.json";
+        writeFile(remote, c.text);
+        const Played p = Play({"--pref", "userAgree=1", "--remote-config", remote.string()});
+        ExpectPlays(p);
+        EXPECT_EQ(p.errors.size(), 1u) << p.AllErrors();
+        EXPECT_EQ(p.ErrorsMentioning("Remote config"), 1) << p.AllErrors();
+        EXPECT_EQ(p.ErrorsMentioning(c.problem), 1) << p.AllErrors();
+    }
+}
+
+// ---- the store's file and the data folder -------------------------------------------
+
+TEST_F(BadInput, UnusableStoreFileIsMovedAsideWholeAndPlayStartsFresh) {
+    const std::string good = storeFile({{"userAgree", 1}, {"userHaveCoinNum", 500}});
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty = a folder stands where the file belongs
+        const char* problem;
+    };
+    std::string flipped = good;
+    flipped[flipped.find("500")] = '9';
+    const Case cases[] = {
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a store file"},
+        {"truncated", good.substr(0, good.size() / 2), "truncated"},
+        {"a changed value", flipped, "checksum"},
+        {"another program's file", R"({"userHaveCoinNum": 500})", "not a store file"},
+        {"a newer format", "#kvstore 2\nuserHaveCoinNum 500\n#crc32 00000000\n", "version"},
+        {"a folder", "", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DataDir());
+        fs::create_directories(DataDir());
+        const fs::path file = DataDir() / "prefs.txt";
+        if (c.bytes.empty())
+            fs::create_directory(file);
+        else
+            writeFile(file, c.bytes);
+
+        const Played p = Play({"--pref", "userAgree=1"});
+        ExpectPlays(p);
+        EXPECT_EQ(p.errors.size(), 1u) << p.AllErrors();
+        EXPECT_EQ(p.ErrorsMentioning("Persistent store"), 1) << p.AllErrors();
+        EXPECT_EQ(p.ErrorsMentioning(c.problem), 1) << p.AllErrors();
+        // Nothing is lost: the old bytes sit next to the new store, which reads.
+        const fs::path aside = DataDir() / "prefs.txt.corrupt-1";
+        ASSERT_TRUE(fs::exists(aside));
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(GameTest::ReadFile(aside), c.bytes);
+        }
+        Engine::PersistentStore::Values values;
+        std::string error;
+        EXPECT_TRUE(Engine::PersistentStore::Parse(GameTest::ReadFile(file), values, error))
+            << error;
+        EXPECT_EQ(values["userAgree"], 1);
+        const auto coins = p.Events("coins");
+        ASSERT_FALSE(coins.empty());
+        EXPECT_EQ(coins.front().value("have", -1), 0) << "the defaults apply";
+    }
+}
+
+TEST_F(BadInput, FolderThatCannotBeWrittenKeepsWhatWasStoredAndSaysSoOnce) {
+    // A leftover folder where the save's temp file goes: every save fails, also for root.
+    fs::create_directories(DataDir() / "prefs.txt.tmp" / "in-the-way");
+    const std::string before =
+        storeFile({{"userAgree", 1}, {"userHaveCoinNum", 777}, {"userNowStageNo", 2}});
+    writeFile(DataDir() / "prefs.txt", before);
+
+    const Played p = Play();
+    ExpectPlays(p);
+    const auto coins = p.Events("coins");
+    ASSERT_FALSE(coins.empty());
+    EXPECT_EQ(coins.front().value("have", -1), 777) << "the stored values load";
+    const auto stages = p.Events("stage");
+    ASSERT_FALSE(stages.empty());
+    EXPECT_EQ(stages.front().value("no", -1), 2);
+    EXPECT_GE(p.Events("prefs").size(), 2u) << "the run must try to save more than once";
+    EXPECT_EQ(p.errors.size(), 1u) << p.AllErrors();
+    EXPECT_EQ(p.ErrorsMentioning("cannot save"), 1) << p.AllErrors();
+    EXPECT_EQ(GameTest::ReadFile(DataDir() / "prefs.txt"), before);
+}
+
+TEST_F(BadInput, DataFolderThatIsAFilePlaysAndLeavesTheFileAlone) {
+    struct Case {
+        const char* name;
+        fs::path dataDir;
+    };
+    const fs::path file = dir.Path() / "a-file";
+    const Case cases[] = {{"the folder is a file", file},
+                          {"the folder is under a file", file / "data"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, "not a folder\n");
+        const Played p = Play({"--pref", "userAgree=1"}, 25, c.dataDir.string());
+        ExpectPlays(p);
+        EXPECT_GE(p.Events("prefs").size(), 2u);
+        EXPECT_EQ(GameTest::ReadFile(file), "not a folder\n");
+        // Said, and not again at every save.
+        EXPECT_GE(p.ErrorsMentioning("progress"), 1) << p.AllErrors();
+        std::vector<std::string> sorted = p.errors;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << p.AllErrors();
+    }
+}
+
+// ---- media --------------------------------------------------------------------------
+
+TEST_F(BadInput, MissingSoundsTexturesAndFontsLeaveAQuietPlainGame) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> remove;  // folders under the resources
+    };
+    const Case cases[] = {
+        {"no sound clips", {"Sound"}},
+        {"no textures or meshes",
+         {"Neko", "Road", "Block", "Coin", "Background", "Effect", "Ramp"}},
+        {"no fonts", {"Font"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DataDir());
+        fs::remove_all(Resources());
+        resources.clear();
+        for (const char* folder : c.remove) fs::remove_all(Resources() / folder);
+        const Played p = Play({"--pref", "userAgree=1"});
+        ExpectPlays(p);
+        EXPECT_TRUE(p.errors.empty()) << p.AllErrors();
+        // The game still asks for its sounds; the sound layer stays quiet.
+        EXPECT_FALSE(p.Events("sound").empty());
+    }
+}
+
+}  // namespace
