@@ -117,7 +117,11 @@ int RunGame(const AppOptions& o, Engine::Platform& platform) {
                                                    : std::filesystem::path(o.resources));
     if (!o.lang.empty()) Engine::Host::SetLanguage(o.lang);
     if (!o.country.empty()) Engine::Host::SetCountry(o.country);
-    if (o.offline) Engine::Host::ForceOnline(false);
+    // A headless run must not depend on the machine's network: online unless told otherwise.
+    if (o.offline)
+        Engine::Host::ForceOnline(false);
+    else if (platform.Headless())
+        Engine::Host::ForceOnline(true);
 
     std::string startError;
     if (!AppServices::Start(o, startError)) {
