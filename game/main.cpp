@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
 #ifdef CATROAD_HAS_DESKTOP
     if (!o.headless) {
         Engine::DesktopPlatform desktop;
-        if (desktop.Open(o.width, o.height, o.fullscreen)) return RunGame(o, desktop);
+        if (desktop.Open(o.width, o.height, o.fullscreen)) {
+            for (const auto& [file, at] : o.screenshots) desktop.ScheduleScreenshot(file, at);
+            return RunGame(o, desktop);
+        }
         std::fprintf(stderr, "catroad: no window could be opened; running headless\n");
     }
 #else
