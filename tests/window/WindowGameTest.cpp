@@ -1,0 +1,365 @@
+// The whole game in a window (under Xvfb, see run_window_tests.sh): a scripted first start
+// agrees to the legal pages, lets the bot play stage 1 and waits on the result dialog,
+// while screenshots are taken every half second and OpenAL Soft's "wave" back end records
+// what is heard. The trace says what was on screen when; the checks read the pictures and
+// the sound against it. Everything is kept in artifacts/game_*.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WindowTestSupport.h"
+#include "engine/platform/sdl/WavDecoder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using WindowTest::LoadPng;
+using WindowTest::Png;
+using WindowTest::Region;
+
+constexpr double RUN_SECONDS = 27.0;
+constexpr double SHOT_STEP = 0.5;
+
+const char* SCRIPT =
+    "# first start: both legal pages, then the bot plays\n"
+    "wait 2.5\n"
+    "tap BtAgree\n"
+    "wait 2.5\n"
+    "tap BtAgree\n"
+    "wait 1.2\n"
+    "autoplay perfect\n";
+
+struct Shot {
+    std::string file;
+    double at = -1;  // when it was really taken (the game logs it)
+};
+
+struct GameRun {
+    bool started = false;
+    int exitCode = -1;
+    std::string stderrText;
+    std::vector<json> trace;
+    std::vector<Shot> shots;
+    Engine::WavData wav;
+    bool wavOk = false;
+    std::string wavError;
+};
+
+fs::path artifact(const std::string& name) {
+    return fs::path(CATROAD_ARTIFACTS) / name;
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+GameRun& run() {
+    static GameRun r;
+    static bool done = false;
+    if (done) return r;
+    done = true;
+    fs::create_directories(CATROAD_ARTIFACTS);
+    const fs::path data = artifact("game_data");
+    fs::remove_all(data);
+    for (const auto& e : fs::directory_iterator(CATROAD_ARTIFACTS))
+        if (e.path().filename().string().rfind("game_shot_", 0) == 0) fs::remove(e.path());
+    std::ofstream(artifact("game_script.txt")) << SCRIPT;
+    const fs::path wav = artifact("game_sound.wav");
+    fs::remove(wav);
+    std::ofstream(artifact("alsoft.conf"))
+        << "[general]\nchannels = mono\nsample-type = int16\nfrequency = 44100\n"
+        << "[wave]\nfile = " << wav.string() << "\n";
+
+    std::vector<std::string> args = {CATROAD_EXE,
+                                     "--data-dir",
+                                     data.string(),
+                                     "--seed",
+                                     "5",
+                                     "--lang",
+                                     "en",
+                                     "--script",
+                                     artifact("game_script.txt").string(),
+                                     "--trace",
+                                     artifact("game_trace.jsonl").string(),
+                                     "--seconds",
+                                     std::to_string(RUN_SECONDS),
+                                     "--log-level",
+                                     "info",
+                                     "--size",
+                                     "540x960"};
+    for (int i = 0; SHOT_STEP * (i + 2) < RUN_SECONDS; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "game_shot_%02d.png", i);
+        args.push_back("--screenshot");
+        args.push_back(artifact(name).string());
+        args.push_back("--at");
+        args.push_back(std::to_string(SHOT_STEP * (i + 2)));
+        r.shots.push_back({artifact(name).string(), -1});
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        if (v.rfind("ALSOFT_", 0) == 0 || v.rfind("CATROAD_", 0) == 0) continue;
+        env.push_back(v);
+    }
+    env.push_back("ALSOFT_DRIVERS=wave");
+    env.push_back("ALSOFT_CONF=" + artifact("alsoft.conf").string());
+    env.push_back("CATROAD_REPORT_FIRST_FRAME=1");
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    const std::string errFile = artifact("game_stderr.txt").string();
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    r.started = posix_spawn(&pid, CATROAD_EXE, &fa, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    if (!r.started) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.stderrText = readAll(errFile);
+
+    std::ifstream in(artifact("game_trace.jsonl"));
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) r.trace.push_back(json::parse(line, nullptr, false));
+    // "screenshot: FILE (W x H) at T s"
+    for (const json& t : r.trace) {
+        if (t.value("ev", "") != "log") continue;
+        const std::string text = t.value("text", "");
+        if (text.rfind("screenshot: ", 0) != 0) continue;
+        for (Shot& s : r.shots) {
+            const std::string head = "screenshot: " + s.file + " (";
+            if (text.rfind(head, 0) != 0) continue;
+            size_t at = text.rfind(" at ");
+            if (at != std::string::npos) s.at = std::atof(text.c_str() + at + 4);
+        }
+    }
+    r.wavOk = Engine::WavDecoder::DecodeFile(wav, r.wav, r.wavError);
+    return r;
+}
+
+class WindowGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GameRun& r = run();
+        ASSERT_TRUE(r.started) << "cannot start " << CATROAD_EXE;
+        ASSERT_FALSE(r.trace.empty()) << r.stderrText;
+    }
+    static const std::vector<json>& Trace() { return run().trace; }
+    // Time of the first event matching `pred` at or after `from`.
+    template <typename P>
+    static std::optional<double> When(P pred, double from = 0) {
+        for (const json& t : Trace())
+            if (t.value("t", 0.0) >= from && pred(t)) return t.value("t", 0.0);
+        return std::nullopt;
+    }
+    static auto State(const char* to) {
+        return
+            [to](const json& t) { return t.value("ev", "") == "state" && t.value("to", "") == to; };
+    }
+    static auto Dialog(const char* name, bool open) {
+        return [name, open](const json& t) {
+            return t.value("ev", "") == "dialog" && t.value("name", "") == name &&
+                   t.value("open", !open) == open;
+        };
+    }
+    static auto Tap(const char* name) {
+        return [name](const json& t) {
+            return t.value("ev", "") == "tap" && t.value("name", "") == name;
+        };
+    }
+    // The first screenshot taken within [from, to].
+    static const Shot* ShotBetween(double from, double to) {
+        for (const Shot& s : run().shots)
+            if (s.at >= from && s.at <= to) return &s;
+        return nullptr;
+    }
+    static const Shot* LastShotBefore(double t) {
+        const Shot* best = nullptr;
+        for (const Shot& s : run().shots)
+            if (s.at >= 0 && s.at < t) best = &s;
+        return best;
+    }
+};
+
+TEST_F(WindowGame, RunsToTheEndAndReportsItsFigures) {
+    const GameRun& r = run();
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("first-interactive-frame "), std::string::npos) << r.stderrText;
+    int drawCallLines = 0;
+    for (const json& t : Trace()) {
+        if (t.value("ev", "") != "log") continue;
+        const std::string text = t.value("text", "");
+        EXPECT_NE(t.value("level", ""), "error") << text;
+        int calls = 0;
+        if (std::sscanf(text.c_str(), "render: %d draw calls per frame", &calls) == 1) {
+            ++drawCallLines;
+            EXPECT_LE(calls, 80) << "batching has broken down: " << text;
+            EXPECT_GT(calls, 0);
+        }
+    }
+    EXPECT_GE(drawCallLines, 3);
+    int taken = 0;
+    for (const Shot& s : r.shots) taken += s.at >= 0 ? 1 : 0;
+    EXPECT_EQ(taken, static_cast<int>(r.shots.size())) << "every screenshot is written";
+}
+
+TEST_F(WindowGame, LegalPagesShowAPanelWithTextAndTheAgreeButton) {
+    for (const char* page : {"Terms", "PrivacyPolicy"}) {
+        SCOPED_TRACE(page);
+        auto shown = When([page](const json& t) {
+            return t.value("ev", "") == "dialog" && t.value("name", "") == "RectDialog" &&
+                   t.value("open", false) && t.value("page", "") == page;
+        });
+        ASSERT_TRUE(shown) << "the page never opened";
+        auto agreed = When(Tap("BtAgree"), *shown);
+        ASSERT_TRUE(agreed);
+        // Fully slid in 0.6 s after it opens, until the agree tap.
+        const Shot* s = ShotBetween(*shown + 0.7, *agreed);
+        ASSERT_TRUE(s) << "no screenshot while the page was up";
+        Png p = LoadPng(s->file);
+        ASSERT_TRUE(p) << s->file;
+        auto panel = Region(p, 0.12f, 0.2f, 0.88f, 0.75f);
+        EXPECT_GT(panel.light, 0.75) << s->file << ": the page panel is light";
+        EXPECT_GT(panel.dark, 0.01) << s->file << ": the document's text is drawn";
+        EXPECT_LT(panel.dark, 0.3) << s->file;
+        auto button = Region(p, 0.2f, 0.9f, 0.5f, 0.95f);
+        EXPECT_GT(button.green, 0.5) << s->file << ": the agree button";
+    }
+}
+
+TEST_F(WindowGame, PlayShowsTheFieldUnderTheHud) {
+    auto legalEnd = When([](const json& t) {
+        return t.value("ev", "") == "report" && t.value("name", "") == "RecieveLegalEnd";
+    });
+    auto wait = When(State("Wait"), legalEnd.value_or(0));
+    ASSERT_TRUE(wait) << "play never began";
+    auto press = When(State("RoadMaking"), *wait);
+    ASSERT_TRUE(press);
+    const Shot* s = ShotBetween(*wait + 0.3, *press + 0.3);
+    ASSERT_TRUE(s) << "no screenshot while waiting for the first touch";
+    Png p = LoadPng(s->file);
+    ASSERT_TRUE(p);
+    // The field: sky, hills and blocks in many colours, not a panel or a blank clear.
+    auto field = Region(p, 0.0f, 0.35f, 1.0f, 1.0f);
+    EXPECT_GT(field.colours, 40) << s->file;
+    EXPECT_LT(field.light, 0.5) << s->file;
+    // The HUD's score "0" in dark figures at the top centre.
+    auto score = Region(p, 0.4f, 0.07f, 0.6f, 0.16f);
+    EXPECT_GT(score.dark, 0.05) << s->file << ": the score is drawn";
+}
+
+TEST_F(WindowGame, ALandingMovesTheFieldAlong) {
+    auto press = When(State("RoadMaking"));
+    ASSERT_TRUE(press);
+    auto landing = When([](const json& t) { return t.value("ev", "") == "landing"; }, *press);
+    ASSERT_TRUE(landing);
+    auto next = When(State("Wait"), *landing);
+    ASSERT_TRUE(next) << "the camera never arrived";
+    const Shot* before = LastShotBefore(*press);
+    const Shot* after = ShotBetween(*next + 0.05, *next + 2.0);
+    ASSERT_TRUE(before && after);
+    Png a = LoadPng(before->file), b = LoadPng(after->file);
+    ASSERT_TRUE(a && b);
+    // The camera has glided to the next block: the field below the HUD has changed.
+    EXPECT_GT(WindowTest::Difference(a, b, 0.0f, 0.3f, 1.0f, 1.0f), 8.0)
+        << before->file << " vs " << after->file;
+}
+
+TEST_F(WindowGame, TheResultDialogShowsItsPanelAndTitle) {
+    auto open = When(Dialog("ScoreDetail", true));
+    ASSERT_TRUE(open) << "stage 1 was not cleared";
+    auto closed = When(Dialog("ScoreDetail", false), *open);
+    const Shot* s = ShotBetween(*open + 0.8, closed.value_or(1e9));
+    ASSERT_TRUE(s) << "no screenshot while the result dialog was up";
+    Png p = LoadPng(s->file);
+    ASSERT_TRUE(p);
+    auto panel = Region(p, 0.15f, 0.3f, 0.85f, 0.4f);
+    EXPECT_GT(panel.light, 0.5) << s->file;
+    auto title = Region(p, 0.2f, 0.2f, 0.8f, 0.26f);
+    EXPECT_GT(title.dark, 0.03) << s->file << ": STAGE 1 CLEAR! is drawn";
+}
+
+// RMS of 50 ms blocks of the recording.
+std::vector<double> blockRms(const Engine::WavData& w) {
+    std::vector<double> out;
+    if (w.bitsPerSample != 16 || w.channels < 1) return out;
+    const size_t frames = w.samples.size() / 2 / static_cast<size_t>(w.channels);
+    const size_t block = static_cast<size_t>(w.sampleRate) / 20;
+    const int16_t* s = reinterpret_cast<const int16_t*>(w.samples.data());
+    for (size_t b = 0; b + block <= frames; b += block) {
+        double sum = 0;
+        for (size_t i = b; i < b + block; ++i) {
+            double v = s[i * static_cast<size_t>(w.channels)];
+            sum += v * v;
+        }
+        out.push_back(std::sqrt(sum / static_cast<double>(block)));
+    }
+    return out;
+}
+
+TEST_F(WindowGame, SoundEffectsAreHeardWhenTheTracePlaysThem) {
+    const GameRun& r = run();
+    ASSERT_TRUE(r.wavOk) << "no recording from OpenAL's wave back end: " << r.wavError;
+    std::vector<double> rms = blockRms(r.wav);
+    ASSERT_GT(rms.size(), 100u) << "the recording is too short";
+    const double length = static_cast<double>(rms.size()) * 0.05;
+    auto rmsAt = [&](double t) {
+        size_t i = static_cast<size_t>(std::max(0.0, t) / 0.05);
+        return i < rms.size() ? rms[i] : 0.0;
+    };
+    int effects = 0;
+    double lastEffect = -1;
+    for (const json& t : Trace()) {
+        if (t.value("ev", "") != "sound" || t.value("type", "") != "SE") continue;
+        const double at = t.value("t", 0.0);
+        // In a quick series (the coin count-up ticks) only the first stands out.
+        const bool series = lastEffect >= 0 && at - lastEffect < 0.45;
+        lastEffect = at;
+        if (series || t.value("volume", 0.0) < 0.5 || at < 0.5 || at > length - 0.5) continue;
+        SCOPED_TRACE(t.dump());
+        ++effects;
+        // Louder than just before: the effect adds to whatever loops were playing.
+        double before = 0, during = 0;
+        for (double x = at - 0.4; x < at - 0.1; x += 0.05) before = std::max(before, rmsAt(x));
+        for (double x = at - 0.05; x < at + 0.35; x += 0.05) during = std::max(during, rmsAt(x));
+        EXPECT_GT(during, 1000.0) << "silence where the effect plays";
+        EXPECT_GT(during, before * 1.25) << "the effect is not heard over the music";
+    }
+    EXPECT_GE(effects, 4) << "the bot's landings play their effects";
+    // The ambient loop plays from the start: no long silent stretch after the first second.
+    int silent = 0, longest = 0;
+    for (size_t i = 20; i < rms.size(); ++i) {
+        silent = rms[i] < 100 ? silent + 1 : 0;
+        longest = std::max(longest, silent);
+    }
+    EXPECT_LT(longest, 20) << "a silent second in the middle of the run";
+}
+
+}  // namespace
