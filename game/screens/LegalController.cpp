@@ -40,8 +40,9 @@ void LegalController::PageActive(bool isActive, PageType pType) {
     else if (pType == PageType::PrivacyPolicy)
         document = TextLoadController::LoadText(TextLoadController::TextType::PrivacyPolicy);
     if (document.empty()) {
+        // A page that never slides in would lock the player out of the game for good.
         Engine::Log::Error(LOAD_FAILED_LOG);
-        return;
+        document = "文書を読み込めませんでした。\nThe document could not be loaded.";
     }
     setDocument(document);
     if (DialogScrollbar) DialogScrollbar->SetValue(1.0f);

@@ -156,7 +156,9 @@ TEST_F(LegalPages, AgreeOutsideTheLegalStatesDoesNothing) {
     }
 }
 
-TEST_F(LegalPages, MissingDocumentKeepsThePageOutOfSight) {
+// A missing document is logged, but the page still comes in: otherwise the first start
+// could never be agreed to and the game would stay locked.
+TEST_F(LegalPages, MissingDocumentStillShowsThePage) {
     struct Case {
         const char* file;
         P page;
@@ -168,10 +170,10 @@ TEST_F(LegalPages, MissingDocumentKeepsThePageOutOfSight) {
         res->Remove(c.file);
         legal->PageActive(true, c.page);
         EXPECT_EQ(CountLogs(Engine::LogLevel::Error, "文字取得に失敗しました"), 1);
-        EXPECT_FALSE(legal->IsAnime());
         Seconds(1.0f);
-        EXPECT_EQ(Pos(), LegalController::POS_HIDDEN);
-        EXPECT_TRUE(Events("dialog").empty());
+        EXPECT_EQ(Pos(), LegalController::POS_SHOWN);
+        EXPECT_FALSE(legal->IsAnime());
+        EXPECT_EQ(DialogEvents("RectDialog"), std::vector<bool>{true});
     }
 }
 
