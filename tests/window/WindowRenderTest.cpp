@@ -319,6 +319,57 @@ TEST_F(WindowRender, MouseAndKeysReachTheEngineAsTheFinger) {
     EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
 }
 
+TEST_F(WindowRender, OneTouchIsTheFingerAndASecondIsIgnored) {
+    frames(2);
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 8, 0.75f, 0.5f);  // a second finger: not a new press
+    frames(1);
+    EXPECT_TRUE(Input::GetPointerDown());
+    EXPECT_EQ(Input::EventCount(), 1);
+    EXPECT_NEAR(Input::PointerPosition().x, WIDTH * 0.25f, 1.0f);
+    EXPECT_NEAR(Input::PointerPosition().y, HEIGHT * 0.5f, 1.0f);
+    finger(SDL_FINGERUP, 8, 0.75f, 0.5f);
+    frames(1);
+    EXPECT_TRUE(Input::GetPointer()) << "the second finger's lift does not end the press";
+    finger(SDL_FINGERUP, 7, 0.3f, 0.5f);
+    frames(1);
+    EXPECT_TRUE(Input::GetPointerUp());
+    EXPECT_FALSE(Input::GetPointer());
+}
+
+TEST_F(WindowRender, F11TogglesFullScreen) {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_F11;
+    k.key.windowID = SDL_GetWindowID(w);
+    SDL_PushEvent(&k);
+    for (int i = 0; i < 40 && Screen::Height() == HEIGHT; ++i) frames(1);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h != HEIGHT) {
+        EXPECT_EQ(Screen::Height(), std::min(mode.h, mode.w * 16 / 9));
+    }
+    k.type = SDL_KEYUP;
+    SDL_PushEvent(&k);
+    k.type = SDL_KEYDOWN;
+    SDL_PushEvent(&k);
+    for (int i = 0; i < 40 && Screen::Height() != HEIGHT; ++i) frames(1);
+    EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(Screen::Height(), HEIGHT);
+    EXPECT_EQ(Screen::Width(), WIDTH);
+}
+
 TEST_F(WindowRender, AWiderWindowLetterboxesTheGameArea) {
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     ASSERT_NE(w, nullptr);

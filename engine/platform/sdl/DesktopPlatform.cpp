@@ -75,6 +75,7 @@ struct DesktopPlatform::Impl {
     bool quit = false;
     bool hidden = false;
     bool fullscreen = false;
+    int windowedW = 0, windowedH = 0;
     bool sdlUp = false;
     OpenAlAudio* audio = nullptr;  // owned by AudioBackend once set
 
@@ -148,6 +149,19 @@ struct DesktopPlatform::Impl {
             Input::QueuePointerMove(p);
     }
 
+    void toggleFullscreen() {
+        fullscreen = !fullscreen;
+        if (fullscreen) {
+            SDL_GetWindowSize(window, &windowedW, &windowedH);
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window, 0);
+            // Without a window manager nobody restores the old size: do it here.
+            if (windowedW > 0 && windowedH > 0) SDL_SetWindowSize(window, windowedW, windowedH);
+        }
+        updateSize();
+    }
+
     void key(SDL_Keycode k, bool down, bool repeat) {
         if (repeat) return;
         switch (k) {
@@ -164,11 +178,7 @@ struct DesktopPlatform::Impl {
                 Input::QueueKey(Key::Escape, down);
                 break;
             case SDLK_F11:
-                if (down) {
-                    fullscreen = !fullscreen;
-                    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    updateSize();
-                }
+                if (down) toggleFullscreen();
                 Input::QueueKey(Key::F11, down);
                 break;
             default:
@@ -351,7 +361,10 @@ bool DesktopPlatform::Open(int width, int height, bool fullscreen) {
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Multisampling smooths the block edges; fall back to none where it is not offered.
     const char* msaaEnv = std::getenv("CATROAD_MSAA");
-    const int wanted = msaaEnv ? std::clamp(std::atoi(msaaEnv), 0, 8) : 4;
+    // Mesa told to rasterise in software: skip the multisampled try (see below) at once.
+    const int wanted = msaaEnv                            ? std::clamp(std::atoi(msaaEnv), 0, 8)
+                       : envFlag("LIBGL_ALWAYS_SOFTWARE") ? 0
+                                                          : 4;
     for (int samples : {wanted, 0}) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
