@@ -85,6 +85,9 @@ bool FontAtlas::Load(const std::filesystem::path& file) {
     ascent = static_cast<float>(a) * emScale;
     descent = static_cast<float>(-d) * emScale;
     lineGap = static_cast<float>(g) * emScale;
+    // Fonts that set their lines solid (IPA Gothic: exactly one em) read cramped in
+    // paragraphs of Japanese; give every line at least 1.2 em.
+    lineGap = std::max(lineGap, MIN_LINE_HEIGHT - ascent - descent);
     advances.reserve(4096);
     glyphs.reserve(4096);
     return true;

@@ -56,6 +56,7 @@ class ShelfPacker {
 class FontAtlas : public FontMetrics {
   public:
     static constexpr int START_SIZE = 1024;
+    static constexpr float MIN_LINE_HEIGHT = 1.2f;  // em, ascent + descent + line gap
     static constexpr int MAX_SIZE = 2048;
 
     FontAtlas();

@@ -43,6 +43,8 @@ bool isBlank(uint32_t c) {
 
 bool TextLayout::IsBreakableBefore(uint32_t prev, uint32_t cp) {
     if (prev == 0 || isBlank(cp)) return false;
+    // Latin text, the common case: only a blank before makes a break.
+    if (prev < 0x2E80 && cp < 0x2E80 && prev != 0x3000) return isBlank(prev) && !noLineStart(cp);
     if (noLineStart(cp) || noLineEnd(prev)) return false;
     if (isBlank(prev)) return true;
     return isWide(prev) || isWide(cp);

@@ -51,6 +51,7 @@ class UiBatch {
     // Starts a pass over a game area of `w` x `h` pixels.
     void Begin(int w, int h);
     void SetClip(const Clip& c) { clip = c; }
+    const Clip& CurrentClip() const { return clip; }
     void Add(const UiQuad& q);
     void Flush();
     GLuint DiscTexture() const { return disc; }

@@ -221,6 +221,12 @@ void UiRenderer::emitText(std::string_view text, float x0, float y0, float x1, f
                           float sizePx, float lineSpacing, TextAnchor alignment, bool wrap,
                           Color color, bool bold, Color outline) {
     if (!font.Loaded() || sizePx < 1.0f) return;
+    const Clip& clip = batch.CurrentClip();
+    // Text hangs down from the top of its rectangle: one wholly below the clip (a document
+    // block scrolled out of view) shows nothing, so it is not even laid out.
+    const bool hangs = alignment == TextAnchor::UpperLeft || alignment == TextAnchor::UpperCenter ||
+                       alignment == TextAnchor::UpperRight;
+    if (clip.Empty() || (hangs && y1 < clip.y0)) return;
     TextLayoutParams p;
     p.width = x1 - x0;
     p.height = y1 - y0;
@@ -240,6 +246,9 @@ void UiRenderer::emitText(std::string_view text, float x0, float y0, float x1, f
         q.color = col;
         q.texture = font.Texture();
         for (const PlacedGlyph& pg : layout.Glyphs()) {
+            // Lines outside the clip are skipped before their glyphs are looked up.
+            const float baseline = y0 + pg.y + dy;
+            if (baseline - sizePx > clip.y1 || baseline + sizePx < clip.y0) continue;
             const AtlasGlyph* g = font.Glyph(pg.codepoint, ladder);
             if (!g) continue;
             float gx = x0 + pg.x + static_cast<float>(g->xoff) * k + dx;
