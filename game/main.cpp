@@ -8,6 +8,11 @@
 #ifdef CATROAD_HAS_DESKTOP
 #include "engine/platform/sdl/DesktopPlatform.h"
 #endif
+#ifdef CATROAD_HAS_WEB
+#include <memory>
+
+#include "engine/platform/web/WebPlatform.h"
+#endif
 
 int main(int argc, char** argv) {
     // Probe for scripts: exit 0 when this build has a window.
@@ -28,6 +33,22 @@ int main(int argc, char** argv) {
         std::fputs(CommandLineHelp().c_str(), stdout);
         return 0;
     }
+#ifdef CATROAD_HAS_WEB
+    if (!o.headless) {
+        // The browser owns the frame loop: the run outlives main, which returns at once.
+        static Engine::WebPlatform web;
+        static std::unique_ptr<GameRun> run;
+        if (!web.Open()) return 1;
+        AppOptions webOptions = o;
+        if (webOptions.dataDir.empty()) webOptions.dataDir = Engine::WebPlatform::DEFAULT_DATA_DIR;
+        std::string dataDir = webOptions.dataDir;
+        run = std::make_unique<GameRun>(std::move(webOptions), web);
+        web.Run(
+            dataDir, [] { return run->Start(); }, [] { return web.PumpEvents() && run->Frame(); },
+            [] { run->Stop(); });
+        return 0;
+    }
+#endif
 #ifdef CATROAD_HAS_DESKTOP
     if (!o.headless) {
         Engine::DesktopPlatform desktop;

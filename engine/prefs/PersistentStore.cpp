@@ -157,7 +157,16 @@ ReadResult readFile(const std::filesystem::path& path, std::string& text, std::s
     return ReadResult::Ok;
 }
 
+PersistentStore::AfterSaveHook& afterSaveHook() {
+    static PersistentStore::AfterSaveHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void PersistentStore::SetAfterSaveHook(AfterSaveHook hook) {
+    afterSaveHook() = std::move(hook);
+}
 
 PersistentStore& PersistentStore::Instance() {
     static PersistentStore store;
@@ -289,6 +298,7 @@ bool PersistentStore::Save() {
             Log::ErrorF("Persistent store: cannot save to {} ({}); progress is kept in memory only",
                         folder.string(), errnoText(err));
         saveFailed = !durable;
+        if (durable && afterSaveHook()) afterSaveHook()();
     }
     if (Trace::Enabled())
         for (const auto& [key, value] : unsaved)

@@ -56,6 +56,11 @@ class PersistentStore {
     // event per value set since the last Save. False when the values stay in memory only.
     bool Save();
 
+    // Runs after every save that reached the disk, for a host that must carry the file
+    // further (the browser copies it into IndexedDB). Empty = none. Main thread only.
+    using AfterSaveHook = std::function<void()>;
+    static void SetAfterSaveHook(AfterSaveHook hook);
+
     // The text form of a value set, and back; Parse fills `error` with why it refused.
     static std::string Serialize(const Values& values);
     static bool Parse(std::string_view text, Values& values, std::string& error);

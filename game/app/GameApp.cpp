@@ -69,40 +69,61 @@ Engine::LogLevel levelFromName(const std::string& n) {
 
 }  // namespace
 
-int RunGame(const AppOptions& o, Engine::Platform& platform) {
+struct GameRun::State {
+    State(AppOptions options, Engine::Platform& platform)
+        : o(std::move(options)), platform(platform) {}
+    const AppOptions o;
+    Engine::Platform& platform;
+    int stderrSink = 0, traceSink = 0;
+    TraceOutput trace;
+    Engine::ScriptSyntax syntax;
+    std::optional<Engine::ScriptRunner> script;
+    double limit = -1;
+    bool running = false;  // Start went through and Stop has not run yet
+    int exitCode = 0;
+};
+
+GameRun::GameRun(AppOptions options, Engine::Platform& platform)
+    : state(std::make_unique<State>(std::move(options), platform)) {}
+
+GameRun::~GameRun() {
+    Stop();
+}
+
+int GameRun::Start() {
+    State& st = *state;
+    const AppOptions& o = st.o;
+    Engine::Platform& platform = st.platform;
     // Log: errors always reach stderr; with a trace, every line that passes goes there too.
-    int stderrSink = Engine::Log::AddSink([](Engine::LogLevel level, std::string_view text) {
+    st.stderrSink = Engine::Log::AddSink([](Engine::LogLevel level, std::string_view text) {
         if (level == Engine::LogLevel::Error)
             std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
     });
     if (!o.logLevel.empty()) Engine::Log::ForceFilter(levelFromName(o.logLevel));
 
-    TraceOutput trace;
-    if (!trace.Open(o.tracePath)) {
+    if (!st.trace.Open(o.tracePath)) {
         std::fprintf(stderr, "catroad: --trace: cannot write '%s'\n", o.tracePath.c_str());
         return 2;
     }
-    int traceSink = Engine::Log::AddSink([](Engine::LogLevel level, std::string_view text) {
+    st.traceSink = Engine::Log::AddSink([](Engine::LogLevel level, std::string_view text) {
         if (Engine::Trace::Enabled())
             Engine::Trace::Emit("log", {{"level", Engine::LogLevelName(level)}, {"text", text}});
     });
 
-    Engine::ScriptSyntax syntax;
-    AppServices::AddScriptVerbs(syntax);
-    std::optional<Engine::ScriptRunner> script;
+    AppServices::AddScriptVerbs(st.syntax);
     if (!o.scriptPath.empty()) {
         auto text = readScript(o.scriptPath);
         if (!text) {
             std::fprintf(stderr, "catroad: --script: cannot read '%s'\n", o.scriptPath.c_str());
             return 2;
         }
-        Engine::ParsedScript parsed = Engine::ParseScript(*text, syntax);
+        Engine::ParsedScript parsed = Engine::ParseScript(*text, st.syntax);
         if (parsed.error) {
             std::fprintf(stderr, "catroad: script %s: %s\n", o.scriptPath.c_str(),
                          parsed.error->Text().c_str());
             return 2;
         }
-        script.emplace(std::move(parsed.commands));
+        st.script.emplace(std::move(parsed.commands));
     }
 
     // A player gets a fresh game each launch; a headless run is reproducible.
@@ -128,7 +149,7 @@ int RunGame(const AppOptions& o, Engine::Platform& platform) {
         std::fprintf(stderr, "catroad: %s\n", startError.c_str());
         return 2;
     }
-    if (script) AppServices::AttachScript(*script);
+    if (st.script) AppServices::AttachScript(*st.script);
 
     Engine::Input::Install();
     Engine::Physics::Install();
@@ -136,25 +157,42 @@ int RunGame(const AppOptions& o, Engine::Platform& platform) {
     Engine::SceneManager::LoadScene(0);
 
     // Without a script or a time limit a headless run would never end.
-    double limit = o.seconds ? *o.seconds : (!script && platform.Headless() ? 60.0 : -1.0);
-    int exitCode = 0;
-    while (platform.PumpEvents()) {
-        Engine::GameLoop::Frame(platform.FrameDelta());
-        AppServices::AfterFrame();
-        platform.Present();
-        double now = Engine::Time::RealtimeSinceStartup();
-        if (script) {
-            script->Step(now);
-            if (script->QuitRequested()) break;
-            if (script->Finished() && !o.seconds && platform.Headless()) break;
-        }
-        if (limit > 0 && now + 1e-9 >= limit) break;
-    }
+    st.limit = o.seconds ? *o.seconds : (!st.script && platform.Headless() ? 60.0 : -1.0);
+    st.running = true;
+    return 0;
+}
 
+bool GameRun::Frame() {
+    State& st = *state;
+    Engine::GameLoop::Frame(st.platform.FrameDelta());
+    AppServices::AfterFrame();
+    st.platform.Present();
+    double now = Engine::Time::RealtimeSinceStartup();
+    if (st.script) {
+        st.script->Step(now);
+        if (st.script->QuitRequested()) return false;
+        if (st.script->Finished() && !st.o.seconds && st.platform.Headless()) return false;
+    }
+    if (st.limit > 0 && now + 1e-9 >= st.limit) return false;
+    return true;
+}
+
+int GameRun::Stop() {
+    State& st = *state;
+    if (!st.running) return st.exitCode;
+    st.running = false;
     AppServices::Stop();
     Engine::SceneManager::UnloadAll();
     Engine::MainThread::Clear();
-    Engine::Log::RemoveSink(traceSink);
-    Engine::Log::RemoveSink(stderrSink);
-    return exitCode;
+    Engine::Log::RemoveSink(st.traceSink);
+    Engine::Log::RemoveSink(st.stderrSink);
+    return st.exitCode;
+}
+
+int RunGame(const AppOptions& o, Engine::Platform& platform) {
+    GameRun run(o, platform);
+    if (int code = run.Start()) return code;
+    while (platform.PumpEvents() && run.Frame()) {
+    }
+    return run.Stop();
 }

@@ -1,0 +1,437 @@
+#include "engine/platform/web/WebPlatform.h"
+
+#include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/host/Host.h"
+#include "engine/input/Input.h"
+#include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/OpenAlAudio.h"
+#include "engine/platform/sdl/Renderer.h"
+#include "engine/platform/web/WebStorage.h"
+#include "engine/prefs/PersistentStore.h"
+#include "sdk/ad_network/LocalAdNetwork.h"
+
+// The page's side of things (web/catroad-page.js): where the canvas sits, and hooks for
+// the loading indicator and the test.
+EM_JS(void, catroad_canvas_rect, (double* left, double* top), {
+    const r = document.querySelector("#canvas").getBoundingClientRect();
+    HEAPF64[left >> 3] = r.left;
+    HEAPF64[top >> 3] = r.top;
+});
+EM_JS(void, catroad_page_event, (const char* name, double value), {
+    const hook = Module["onCatroadEvent"];
+    if (hook) hook(UTF8ToString(name), value);
+});
+EM_JS(int, catroad_has_vibrator, (), { return typeof navigator.vibrate == = "function" ? 1 : 0; });
+EM_JS(void, catroad_vibrate, (double ms), {
+    if (typeof navigator.vibrate == = "function") navigator.vibrate(ms);
+});
+EM_JS(int, catroad_online, (), { return navigator.onLine == = false ? 0 : 1; });
+EM_JS(int, catroad_software_gl, (), {
+    // A software rasteriser pays for every sample on the CPU.
+    try {
+        const gl = document.createElement("canvas").getContext("webgl2");
+        const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+        const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+        return new RegExp("SwiftShader|llvmpipe|softpipe|Software", "i").test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
+namespace Engine {
+namespace {
+
+// Longest frame the game is told about: after the tab comes back the game steps on
+// instead of leaping.
+constexpr float MAX_FRAME_DELTA = 0.25f;
+// An animation frame this close to the next due game frame runs it: vsync times jitter.
+constexpr double PACE_SLACK_MS = 2.0;
+// A CSS pixel is 1/96 inch.
+constexpr float CSS_DPI = 96.0f;
+
+}  // namespace
+
+struct WebPlatform::Impl {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<Renderer> renderer;
+    OpenAlAudio* audio = nullptr;  // owned by AudioBackend once set
+    GameArea area;
+    int drawableW = 1, drawableH = 1;
+    double cssW = 1, cssH = 1;
+    double canvasLeft = 0, canvasTop = 0;
+    bool hidden = false;
+    bool quit = false;
+
+    // The finger: the mouse, one touch, or Space (which the event system routes itself).
+    bool mouseDown = false;
+    bool touchDown = false;
+    long finger = 0;
+    bool pressToAd = false;
+
+    // The run.
+    std::function<int()> start;
+    std::function<bool()> frame;
+    std::function<void()> stop;
+    bool storageReady = false, started = false, stopped = false;
+    double nextFrameAt = 0;  // ms, animation-frame clock
+    double lastDelta = 0;    // ms, emscripten_get_now
+    bool firstDelta = true;
+    bool firstDrawn = false, firstReported = false;
+    double statsLogAt = 5.0;
+
+    void updateSize() {
+        if (emscripten_get_element_css_size(CANVAS, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
+            cssW < 1 || cssH < 1) {
+            cssW = cssH = 1;
+        }
+        const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+        drawableW = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+        drawableH = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+        emscripten_set_canvas_element_size(CANVAS, drawableW, drawableH);
+        catroad_canvas_rect(&canvasLeft, &canvasTop);
+        area = Letterbox::Fit(drawableW, drawableH);
+        Screen::SetSize(area.width, area.height, CSS_DPI * static_cast<float>(ratio));
+    }
+
+    Vector2 pixelScale() const {
+        return {static_cast<float>(drawableW / cssW), static_cast<float>(drawableH / cssH)};
+    }
+
+    void setHidden(bool h) {
+        if (h == hidden) return;
+        hidden = h;
+        AudioBackend::Current().SetMuted(h);
+    }
+
+    // Positions are CSS pixels from the canvas's top-left corner.
+    void pointerDown(Vector2 pos) {
+        Vector2 p;
+        bool inside = Letterbox::ToGame(area, drawableH, pos, pixelScale(), p);
+        if (AdPanel::Showing()) {
+            pressToAd = true;
+            renderer->Ads().PointerDown(p, area.width, area.height);
+            return;
+        }
+        if (!inside) return;
+        Input::QueuePointerDown(p);
+        mouseDown = true;
+    }
+
+    void pointerUp(Vector2 pos) {
+        Vector2 p;
+        Letterbox::ToGame(area, drawableH, pos, pixelScale(), p);
+        if (pressToAd) {
+            pressToAd = false;
+            renderer->Ads().PointerUp(p, area.width, area.height);
+        }
+        // A press the game saw always gets its release, wherever it ends.
+        if (mouseDown) {
+            Input::QueuePointerUp(p);
+            mouseDown = false;
+        }
+    }
+
+    void pointerMove(Vector2 pos) {
+        Vector2 p;
+        if (Letterbox::ToGame(area, drawableH, pos, pixelScale(), p) || mouseDown)
+            Input::QueuePointerMove(p);
+    }
+
+    Vector2 fromClient(long clientX, long clientY) const {
+        return {static_cast<float>(static_cast<double>(clientX) - canvasLeft),
+                static_cast<float>(static_cast<double>(clientY) - canvasTop)};
+    }
+
+    // True when the page should not act on the key itself.
+    bool key(const EmscriptenKeyboardEvent& e, bool down) {
+        const bool space = std::strcmp(e.code, "Space") == 0;
+        const bool escape = std::strcmp(e.code, "Escape") == 0;
+        if (!space && !escape) return false;
+        if (e.repeat) return true;
+        if (space) {
+            if (!(down && AdPanel::Showing())) Input::QueueKey(Key::Space, down);
+        } else if (down && AdPanel::Showing()) {
+            renderer->Ads().Back();
+        } else {
+            Input::QueueKey(Key::Escape, down);
+        }
+        return true;
+    }
+
+    void report(const Scene* scene) {
+        if (!firstDrawn) {
+            firstDrawn = true;
+            catroad_page_event("first-frame", emscripten_get_now());
+        }
+        if (!firstReported && scene && scene->BuildIndex() >= 1) {
+            firstReported = true;
+            // The animation-frame clock starts with the page's navigation.
+            const double ms = emscripten_get_now();
+            std::printf("first-interactive-frame %.3f\n", ms / 1000.0);
+            std::fflush(stdout);
+            catroad_page_event("first-interactive-frame", ms);
+            Log::InfoF("render: first game frame after {:.3f} s", ms / 1000.0);
+        }
+        double t = Time::RealtimeSinceStartup();
+        if (t >= statsLogAt) {
+            statsLogAt = t + 5.0;
+            const RenderStats& st = renderer->Stats();
+            if (Log::Passes(LogLevel::Info))
+                Log::InfoF("render: {} draw calls per frame ({} instances, {} UI vertices)",
+                           st.drawCalls, st.instances, st.uiVertices);
+        }
+    }
+
+    void finish() {
+        if (stopped) return;
+        stopped = true;
+        if (started && stop) stop();
+        catroad_page_event("stopped", 0);
+    }
+
+    // One animation frame: run a game frame when one is due at the game's frame rate.
+    bool animationFrame(double now) {
+        if (stopped) return false;
+        if (!storageReady) return true;
+        if (!started) {
+            started = true;
+            if (start() != 0) {
+                finish();
+                return false;
+            }
+        }
+        const int fps = std::max(1, Time::TargetFrameRate());
+        const double period = 1000.0 / fps;
+        if (nextFrameAt > 0 && now + PACE_SLACK_MS < nextFrameAt) return true;
+        nextFrameAt += period;
+        // Far behind (a hidden tab, a stall): start the rhythm afresh.
+        if (nextFrameAt + period < now) nextFrameAt = now + period;
+        if (!frame()) {
+            finish();
+            return false;
+        }
+        return true;
+    }
+
+    // Html5 callbacks.
+    static EM_BOOL onAnimationFrame(double now, void* user) {
+        return static_cast<Impl*>(user)->animationFrame(now) ? EM_TRUE : EM_FALSE;
+    }
+    static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void* user) {
+        if (e->button != 0) return EM_FALSE;
+        auto* d = static_cast<Impl*>(user);
+        if (d->touchDown || d->mouseDown || d->pressToAd) return EM_TRUE;
+        d->pointerDown({static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
+        return EM_TRUE;
+    }
+    static EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* e, void* user) {
+        if (e->button != 0) return EM_FALSE;
+        auto* d = static_cast<Impl*>(user);
+        if (d->touchDown) return EM_FALSE;
+        d->pointerUp(d->fromClient(e->clientX, e->clientY));
+        return EM_FALSE;
+    }
+    static EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void* user) {
+        auto* d = static_cast<Impl*>(user);
+        if (!d->touchDown) d->pointerMove(d->fromClient(e->clientX, e->clientY));
+        return EM_FALSE;
+    }
+    static EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
+        // Browsers give pixels (about 100 a notch), lines or pages; the game counts notches
+        // with up positive, as SDL does.
+        double notches = e->deltaY;
+        if (e->deltaMode == DOM_DELTA_PIXEL) notches /= 100.0;
+        if (e->deltaMode == DOM_DELTA_LINE) notches /= 3.0;
+        if (notches != 0) Input::QueueScroll(static_cast<float>(-notches));
+        return EM_TRUE;
+    }
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+        auto* d = static_cast<Impl*>(user);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            Vector2 pos{static_cast<float>(t.targetX), static_cast<float>(t.targetY)};
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+                // One-touch game: the first finger down is the finger until it lifts.
+                if (!d->touchDown && !d->mouseDown && !d->pressToAd) {
+                    d->touchDown = true;
+                    d->finger = t.identifier;
+                    d->pointerDown(pos);
+                }
+            } else if (d->touchDown && t.identifier == d->finger) {
+                if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                    d->pointerMove(pos);
+                } else {
+                    d->touchDown = false;
+                    d->pointerUp(pos);
+                }
+            }
+        }
+        // No emulated mouse events, no page scrolling or zooming under the finger.
+        return EM_TRUE;
+    }
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+        return static_cast<Impl*>(user)->key(*e, type == EMSCRIPTEN_EVENT_KEYDOWN) ? EM_TRUE
+                                                                                   : EM_FALSE;
+    }
+    static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
+        // The release may never come once the page has lost the focus.
+        auto* d = static_cast<Impl*>(user);
+        if (d->mouseDown || d->pressToAd) d->pointerUp({-1, -1});
+        d->touchDown = false;
+        return EM_FALSE;
+    }
+    static EM_BOOL onResize(int, const EmscriptenUiEvent*, void* user) {
+        static_cast<Impl*>(user)->updateSize();
+        return EM_FALSE;
+    }
+    static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+        static_cast<Impl*>(user)->setHidden(e->hidden != 0);
+        return EM_FALSE;
+    }
+    static EM_BOOL onContextLost(int, const void*, void* user) {
+        Log::Error("window: the WebGL context was lost");
+        static_cast<Impl*>(user)->quit = true;
+        return EM_TRUE;
+    }
+};
+
+WebPlatform::WebPlatform() : impl(std::make_unique<Impl>()) {}
+
+WebPlatform::~WebPlatform() {
+    Impl& d = *impl;
+    d.finish();
+    PersistentStore::SetAfterSaveHook({});
+    if (d.audio) {
+        AudioBackend::SetCurrent(nullptr);
+        d.audio = nullptr;
+    }
+    Host::SetVibrateHook({});
+    AdNetwork::LocalAdNetwork::SetInteractive(false);
+    if (d.context) {
+        emscripten_webgl_make_context_current(d.context);
+        d.renderer.reset();
+        emscripten_webgl_destroy_context(d.context);
+    }
+}
+
+bool WebPlatform::Open() {
+    Impl& d = *impl;
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = catroad_software_gl() ? EM_FALSE : EM_TRUE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    d.context = emscripten_webgl_create_context(CANVAS, &attrs);
+    if (d.context <= 0) {
+        Log::Error("window: the browser offers no WebGL 2");
+        d.context = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(d.context);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    Log::InfoF("window: {}", version ? version : "?");
+    d.renderer = std::make_unique<Renderer>();
+    if (!d.renderer->Init()) {
+        Log::Error("window: the renderer could not be set up");
+        return false;
+    }
+    d.updateSize();
+
+    if (auto audio = OpenAlAudio::Open()) {
+        d.audio = audio.get();
+        Log::InfoF("audio: OpenAL on {}", audio->DeviceName());
+        AudioBackend::SetCurrent(std::move(audio));
+    }
+    Host::SetHasVibrator(catroad_has_vibrator() != 0);
+    Host::SetVibrateHook([](long ms) { catroad_vibrate(static_cast<double>(std::max(0L, ms))); });
+    Host::ForceOnline(catroad_online() != 0);
+    // Someone is in front of the screen: a shown ad waits for its close button.
+    AdNetwork::LocalAdNetwork::SetInteractive(true);
+
+    Impl* user = &d;
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_mousedown_callback(CANVAS, user, EM_TRUE, Impl::onMouseDown);
+    emscripten_set_mouseup_callback(window, user, EM_TRUE, Impl::onMouseUp);
+    emscripten_set_mousemove_callback(window, user, EM_TRUE, Impl::onMouseMove);
+    emscripten_set_wheel_callback(CANVAS, user, EM_TRUE, Impl::onWheel);
+    emscripten_set_touchstart_callback(CANVAS, user, EM_TRUE, Impl::onTouch);
+    emscripten_set_touchmove_callback(CANVAS, user, EM_TRUE, Impl::onTouch);
+    emscripten_set_touchend_callback(CANVAS, user, EM_TRUE, Impl::onTouch);
+    emscripten_set_touchcancel_callback(CANVAS, user, EM_TRUE, Impl::onTouch);
+    emscripten_set_keydown_callback(window, user, EM_TRUE, Impl::onKey);
+    emscripten_set_keyup_callback(window, user, EM_TRUE, Impl::onKey);
+    emscripten_set_blur_callback(window, user, EM_TRUE, Impl::onBlur);
+    emscripten_set_resize_callback(window, user, EM_FALSE, Impl::onResize);
+    emscripten_set_visibilitychange_callback(user, EM_FALSE, Impl::onVisibility);
+    emscripten_set_webglcontextlost_callback(CANVAS, user, EM_FALSE, Impl::onContextLost);
+    EmscriptenVisibilityChangeEvent vis;
+    if (emscripten_get_visibility_status(&vis) == EMSCRIPTEN_RESULT_SUCCESS)
+        d.setHidden(vis.hidden != 0);
+    return true;
+}
+
+void WebPlatform::Run(std::string dataDir, std::function<int()> start, std::function<bool()> frame,
+                      std::function<void()> stop) {
+    Impl& d = *impl;
+    d.start = std::move(start);
+    d.frame = std::move(frame);
+    d.stop = std::move(stop);
+    // Every save the store makes durable on its file system goes on to IndexedDB.
+    PersistentStore::SetAfterSaveHook([] { WebStorage::Flush(); });
+    Impl* user = &d;
+    WebStorage::Mount(dataDir, [user](bool) { user->storageReady = true; });
+    emscripten_request_animation_frame_loop(Impl::onAnimationFrame, user);
+}
+
+const RenderStats& WebPlatform::LastFrameStats() const {
+    return impl->renderer->Stats();
+}
+
+bool WebPlatform::PumpEvents() {
+    // The browser has delivered the events to the callbacks already.
+    return !impl->quit;
+}
+
+float WebPlatform::FrameDelta() {
+    Impl& d = *impl;
+    const double now = emscripten_get_now();
+    if (d.firstDelta) {
+        d.firstDelta = false;
+        d.lastDelta = now;
+        return 1.0f / static_cast<float>(std::max(1, Time::TargetFrameRate()));
+    }
+    const float dt = static_cast<float>((now - d.lastDelta) / 1000.0);
+    d.lastDelta = now;
+    return std::clamp(dt, 0.0f, MAX_FRAME_DELTA);
+}
+
+void WebPlatform::Present() {
+    Impl& d = *impl;
+    const Scene* scene = SceneManager::ActiveScene();
+    // The browser shows the drawing buffer when the animation frame returns.
+    if (!d.hidden) d.renderer->DrawFrame(scene, d.area, d.drawableW, d.drawableH);
+    d.report(scene);
+}
+
+}  // namespace Engine
