@@ -26,6 +26,7 @@
 
 // The page's side of things (web/catroad-page.js): where the canvas sits, and hooks for
 // the loading indicator and the test.
+// clang-format off
 EM_JS(void, catroad_canvas_rect, (double* left, double* top), {
     const r = document.querySelector("#canvas").getBoundingClientRect();
     HEAPF64[left >> 3] = r.left;
@@ -35,11 +36,11 @@ EM_JS(void, catroad_page_event, (const char* name, double value), {
     const hook = Module["onCatroadEvent"];
     if (hook) hook(UTF8ToString(name), value);
 });
-EM_JS(int, catroad_has_vibrator, (), { return typeof navigator.vibrate == = "function" ? 1 : 0; });
+EM_JS(int, catroad_has_vibrator, (), { return typeof navigator.vibrate == "function" ? 1 : 0; });
 EM_JS(void, catroad_vibrate, (double ms), {
-    if (typeof navigator.vibrate == = "function") navigator.vibrate(ms);
+    if (typeof navigator.vibrate == "function") navigator.vibrate(ms);
 });
-EM_JS(int, catroad_online, (), { return navigator.onLine == = false ? 0 : 1; });
+EM_JS(int, catroad_online, (), { return navigator.onLine == false ? 0 : 1; });
 EM_JS(int, catroad_software_gl, (), {
     // A software rasteriser pays for every sample on the CPU.
     try {
@@ -51,6 +52,7 @@ EM_JS(int, catroad_software_gl, (), {
         return 0;
     }
 });
+// clang-format on
 
 namespace Engine {
 namespace {

@@ -8,9 +8,10 @@
 
 // Module.catroadStorage tells the page (and the browser test) how far the writes are:
 // `requested` counts Flush calls, `written` the last request that reached IndexedDB.
+// clang-format off
 EM_JS(void, catroad_storage_mount, (const char* dirName), {
     const dir = UTF8ToString(dirName);
-    const state = {requested : 0, written : 0, busy : false, again : false, error : null};
+    const state = {requested: 0, written: 0, busy: false, again: false, error: null};
     Module["catroadStorage"] = state;
     try {
         FS.mkdirTree(dir);
@@ -56,6 +57,7 @@ EM_JS(void, catroad_storage_flush, (), {
     };
     write();
 });
+// clang-format on
 
 namespace Engine {
 namespace {
