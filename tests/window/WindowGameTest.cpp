@@ -225,6 +225,14 @@ TEST_F(WindowGame, RunsToTheEndAndReportsItsFigures) {
         }
     }
     EXPECT_GE(drawCallLines, 3);
+    auto logged = [](const std::string& prefix) {
+        for (const json& t : Trace())
+            if (t.value("ev", "") == "log" && t.value("text", "").rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged("window: OpenGL ES 3")) << "the context is OpenGL ES 3";
+    EXPECT_TRUE(logged("audio: OpenAL on ")) << "sound goes through OpenAL (the wave writer)";
     int taken = 0;
     for (const Shot& s : r.shots) taken += s.at >= 0 ? 1 : 0;
     EXPECT_EQ(taken, static_cast<int>(r.shots.size())) << "every screenshot is written";

@@ -93,6 +93,14 @@ struct DesktopPlatform::Impl {
     double busySeconds = 0;  // frame work (game and drawing), without the pacing sleep
     Clock::time_point frameStart;
 
+    // Lines from Open, before the game has set up its log sinks: kept for the first frame.
+    // Errors also go to stderr at once, as a failed Open leads to a headless run.
+    std::vector<std::pair<LogLevel, std::string>> earlyLog;
+    void early(LogLevel level, std::string text) {
+        if (level == LogLevel::Error) std::fprintf(stderr, "catroad: %s\n", text.c_str());
+        earlyLog.emplace_back(level, std::move(text));
+    }
+
     void updateSize() {
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
         SDL_GetWindowSize(window, &windowW, &windowH);
@@ -346,7 +354,7 @@ DesktopPlatform::~DesktopPlatform() {
 bool DesktopPlatform::Open(int width, int height, bool fullscreen) {
     Impl& d = *impl;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::ErrorF("window: SDL cannot start: {}", SDL_GetError());
+        d.early(LogLevel::Error, fmt::format("window: SDL cannot start: {}", SDL_GetError()));
         return false;
     }
     d.sdlUp = true;
@@ -393,24 +401,29 @@ bool DesktopPlatform::Open(int width, int height, bool fullscreen) {
         d.window = nullptr;
     }
     if (!d.context) {
-        Log::ErrorF("window: no OpenGL ES 3.0 context: {}", SDL_GetError());
+        d.early(LogLevel::Error,
+                fmt::format("window: no OpenGL ES 3.0 context: {}", SDL_GetError()));
         return false;
     }
     SDL_GL_SetSwapInterval(0);  // pacing sleeps; vsync at 60 Hz would fight a 45 fps target
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    Log::InfoF("window: {} on {}", version ? version : "?", gpu ? gpu : "?");
+    d.early(LogLevel::Info,
+            fmt::format("window: {} on {}", version ? version : "?", gpu ? gpu : "?"));
     if (!d.renderer->Init()) {
-        Log::Error("window: the renderer could not be set up");
+        d.early(LogLevel::Error, "window: the renderer could not be set up");
         return false;
     }
     d.fullscreen = fullscreen;
     d.updateSize();
 
-    if (auto audio = OpenAlAudio::Open()) {
+    std::string whyNoSound;
+    if (auto audio = OpenAlAudio::Open(whyNoSound)) {
         d.audio = audio.get();
-        Log::InfoF("audio: OpenAL on {}", audio->DeviceName());
+        d.early(LogLevel::Info, fmt::format("audio: OpenAL on {}", audio->DeviceName()));
         AudioBackend::SetCurrent(std::move(audio));
+    } else {
+        d.early(LogLevel::Warning, fmt::format("audio: {}; playing silently", whyNoSound));
     }
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
         d.haptic = SDL_HapticOpen(0);
@@ -469,6 +482,11 @@ float DesktopPlatform::FrameDelta() {
 
 void DesktopPlatform::Present() {
     Impl& d = *impl;
+    if (!d.earlyLog.empty()) {
+        for (auto& [level, text] : d.earlyLog) Log::Write(level, text);
+        d.earlyLog.clear();
+        d.earlyLog.shrink_to_fit();
+    }
     const Scene* scene = SceneManager::ActiveScene();
     // Hidden, nothing is drawn, but due screenshots still are.
     const bool shotDue = d.shots.Pending();

@@ -12,17 +12,17 @@ namespace {
 constexpr size_t MAX_SOURCES = 64;
 }  // namespace
 
-std::unique_ptr<OpenAlAudio> OpenAlAudio::Open() {
+std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(std::string& whyNot) {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        Log::Warning("audio: no sound device could be opened; playing silently");
+        whyNot = "no sound device could be opened";
         return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
-        Log::Warning("audio: the sound device has no usable context; playing silently");
+        whyNot = "the sound device has no usable context";
         return nullptr;
     }
     std::unique_ptr<OpenAlAudio> a(new OpenAlAudio(device, context));

@@ -15,8 +15,8 @@ namespace Engine {
 
 class OpenAlAudio : public AudioBackend {
   public:
-    // A ready back end, or nullptr (with one warning logged) when no device opens.
-    static std::unique_ptr<OpenAlAudio> Open();
+    // A ready back end, or nullptr with the reason when no device opens.
+    static std::unique_ptr<OpenAlAudio> Open(std::string& whyNot);
     ~OpenAlAudio() override;
 
     void OnPlay(AudioSource& source) override;
