@@ -58,9 +58,10 @@ bool MoPubInteractionServer::RegisterCallbacks(
             "MoPubInteractionServer.RegisterCallbacks({0}, "
             "{1})</color>",
             id, callbacks->ToString());
-        if (auto pending = registered(id)) {
-            pending->TriggerOnFail(id, OFFLINE_ERROR);
+        if (auto pending = cancellable(id)) {
+            // Out first: its failure may register this unit again.
             onGoingAdRequests.erase(id);
+            pending->TriggerOnFail(id, OFFLINE_ERROR);
             Engine::Log::InfoF(
                 "<color=orange>Registered {0} is cancelled by "
                 "MoPubInteractionServer.RegisterCallbacks({0}, {1})</color>",
@@ -95,10 +96,10 @@ void MoPubInteractionServer::ClearAllCallbacks() {
     for (const auto& [id, set] : onGoingAdRequests) ids.push_back(id);
     for (const std::string& id : ids) {
         if (id.empty()) continue;
-        auto set = registered(id);
+        auto set = cancellable(id);
         if (!set) continue;
-        set->TriggerOnFail(id, OFFLINE_ERROR);
         onGoingAdRequests.erase(id);
+        set->TriggerOnFail(id, OFFLINE_ERROR);
         Engine::Log::InfoF(
             "<color=orange>{0} is cancelled by MoPubInteractionServer.ClearAllCallbacks()</color>",
             id);
@@ -111,6 +112,31 @@ std::shared_ptr<MoPubInteractionCallbacks> MoPubInteractionServer::registered(
     return it == onGoingAdRequests.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<MoPubInteractionCallbacks> MoPubInteractionServer::cancellable(
+    const std::string& adUnitId) const {
+    auto set = registered(adUnitId);
+    return set.get() == ending ? nullptr : set;
+}
+
+namespace {
+// Marks the set whose outcome is being delivered, for as long as its callback runs: a play
+// ends once, so going offline inside that callback must not fail the same set again.
+class EndingScope {
+  public:
+    EndingScope(const MoPubInteractionCallbacks*& slot, const MoPubInteractionCallbacks* set)
+        : slot(slot), previous(slot) {
+        slot = set;
+    }
+    ~EndingScope() { slot = previous; }
+    EndingScope(const EndingScope&) = delete;
+    EndingScope& operator=(const EndingScope&) = delete;
+
+  private:
+    const MoPubInteractionCallbacks*& slot;
+    const MoPubInteractionCallbacks* previous;
+};
+}  // namespace
+
 // A callback may register, replace or clear entries; the set it belongs to is held here
 // until it returns.
 void MoPubInteractionServer::fireReady(const std::string& adUnitId) {
@@ -122,7 +148,10 @@ void MoPubInteractionServer::fireFail(const std::string& adUnitId, const std::st
     if (adUnitId.empty()) return;
     auto set = registered(adUnitId);
     if (!set) return;
-    set->TriggerOnFail(adUnitId, error);
+    {
+        EndingScope scope(ending, set.get());
+        set->TriggerOnFail(adUnitId, error);
+    }
     onGoingAdRequests.erase(adUnitId);
 }
 
@@ -130,7 +159,10 @@ void MoPubInteractionServer::fireClose(const std::string& adUnitId) {
     if (adUnitId.empty()) return;
     auto set = registered(adUnitId);
     if (!set) return;
-    set->TriggerOnClose(adUnitId);
+    {
+        EndingScope scope(ending, set.get());
+        set->TriggerOnClose(adUnitId);
+    }
     onGoingAdRequests.erase(adUnitId);
 }
 
@@ -139,7 +171,10 @@ void MoPubInteractionServer::fireReward(const std::string& adUnitId,
     if (adUnitId.empty()) return;
     auto set = registered(adUnitId);
     if (!set) return;
-    set->TriggerOnReward(adUnitId, std::move(label), amount);
+    {
+        EndingScope scope(ending, set.get());
+        set->TriggerOnReward(adUnitId, std::move(label), amount);
+    }
     onGoingAdRequests.erase(adUnitId);
 }
 

@@ -74,8 +74,12 @@ class MoPubInteractionServer : public Engine::Component {
     void fireClose(const std::string& adUnitId);
     void fireReward(const std::string& adUnitId, std::optional<std::string> label, float amount);
     std::shared_ptr<MoPubInteractionCallbacks> registered(const std::string& adUnitId) const;
+    // A set that may be failed for going offline: not the one hearing its outcome right now.
+    std::shared_ptr<MoPubInteractionCallbacks> cancellable(const std::string& adUnitId) const;
 
     std::map<std::string, std::shared_ptr<MoPubInteractionCallbacks>> onGoingAdRequests;
+    // The set whose outcome is being delivered; its callbacks may register again.
+    const MoPubInteractionCallbacks* ending = nullptr;
     std::array<int, 16> subscriptions{};
     bool subscribed = false;
 
