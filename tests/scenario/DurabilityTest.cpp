@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int LANES = 4;  // games killed side by side, each in its own data folder
-constexpr int KILLS_PER_LANE = 75;
+constexpr int RUNS_PER_LANE = 75;
 constexpr int TOGGLES = 100;
 
 struct Generation {
@@ -49,7 +50,8 @@ std::vector<std::string> prefArgs(int32_t g) {
 }
 
 struct LaneResult {
-    int kills = 0;
+    int runs = 0;
+    int kills = 0;          // runs that ended by the kill
     int killedMidSave = 0;  // a temp file was left: the kill fell inside a save
     int newGeneration = 0;  // the killed run's start save had landed
     int finishedBeforeKill = 0;
@@ -64,13 +66,16 @@ class Lane {
     LaneResult Run() {
         std::mt19937 rng(1234u + static_cast<unsigned>(index));
         // Mostly anywhere in the run, sometimes within its first moments (the start save).
-        std::uniform_real_distribution<double> delay(0.0, killWindow * 0.9);
         std::uniform_real_distribution<double> early(0.0, 0.03);
         std::bernoulli_distribution pickEarly(0.2);
         int32_t stored = 0;  // generation on disk; 0 = no file yet
-        for (int k = 0; k < KILLS_PER_LANE && result.failures.empty(); ++k) {
+        for (int k = 0; k < RUNS_PER_LANE && result.failures.empty(); ++k) {
             const int32_t g = index * 10000 + k + 1;
-            killDuringSaves(g, pickEarly(rng) ? early(rng) : delay(rng));
+            const double after = pickEarly(rng)
+                                     ? early(rng)
+                                     : std::uniform_real_distribution<double>(0.0, killWindow)(rng);
+            // A run that ends before its kill was shorter than the window: narrow it.
+            if (!killDuringSaves(g, after)) killWindow *= 0.85;
             int32_t now = 0;
             if (!checkFile(stored, g, now)) break;
             if (now != 0 && !checkRestart(now)) break;
@@ -84,24 +89,34 @@ class Lane {
     fs::path logDir() const { return dir.Path() / "log"; }
 
     void fail(std::string what) {
-        result.failures.push_back(fmt::format("lane {} kill {}: {}", index, result.kills, what));
+        result.failures.push_back(fmt::format("lane {} run {}: {}", index, result.runs, what));
     }
 
-    void killDuringSaves(int32_t g, double after) {
+    // False when the run ended by itself before the kill.
+    bool killDuringSaves(int32_t g, double after) {
         std::vector<std::string> args = {"--headless",   "--data-dir",      dataDir().string(),
                                          "--seed",       std::to_string(g), "--script",
                                          script.string()};
         const auto prefs = prefArgs(g);
         args.insert(args.end(), prefs.begin(), prefs.end());
         GameTest::GameProcess game;
-        if (!game.Start(args, logDir())) return fail("catroad did not start");
+        if (!game.Start(args, logDir())) {
+            fail("catroad did not start");
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::duration<double>(after));
         game.Kill();
         const GameTest::GameRun run = game.Wait(30);
-        ++result.kills;
-        if (run.signal == 0) ++result.finishedBeforeKill;
-        if (run.signal == 0 && run.exitCode != 0)
-            fail(fmt::format("exited with {} before the kill: {}", run.exitCode, run.err));
+        ++result.runs;
+        if (run.signal == SIGKILL) {
+            ++result.kills;
+            return true;
+        }
+        ++result.finishedBeforeKill;
+        if (run.exitCode != 0)
+            fail(fmt::format("exited with {} (signal {}) before the kill: {}", run.exitCode,
+                             run.signal, run.err));
+        return false;
     }
 
     // The file as the kill left it: whole, one generation, switches 0 or 1.
@@ -110,7 +125,8 @@ class Lane {
         fs::path temp = file;
         temp += Engine::PersistentStore::TEMP_SUFFIX;
         if (fs::exists(temp)) ++result.killedMidSave;
-        for (const auto& e : fs::directory_iterator(dataDir()))
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dataDir(), ec))  // absent if killed early
             if (e.path().filename().string().find(Engine::PersistentStore::ASIDE_SUFFIX) !=
                 std::string::npos) {
                 fail("a store file was moved aside as unusable: " + e.path().filename().string());
@@ -192,7 +208,7 @@ class Lane {
     }
 
     int index;
-    double killWindow;
+    double killWindow;  // seconds; runs last about this long
     fs::path script;
     GameTest::TempDir dir;
     LaneResult result;
@@ -236,21 +252,24 @@ TEST(Durability, KilledWhileSavingTheStoreHoldsOldOrNewValues) {
 
     LaneResult total;
     for (const LaneResult& r : results) {
+        total.runs += r.runs;
         total.kills += r.kills;
         total.killedMidSave += r.killedMidSave;
         total.newGeneration += r.newGeneration;
         total.finishedBeforeKill += r.finishedBeforeKill;
         for (const auto& f : r.failures) ADD_FAILURE() << f;
     }
-    EXPECT_EQ(total.kills, LANES * KILLS_PER_LANE);
-    // Most kills must fall while the game is saving, or the test proves little.
-    EXPECT_GT(total.newGeneration, total.kills / 2);
+    EXPECT_EQ(total.runs, LANES * RUNS_PER_LANE);
+    // Most runs must be killed while the game is saving, or the test proves little.
+    EXPECT_GT(total.kills, total.runs * 3 / 4);
+    EXPECT_GT(total.newGeneration, total.runs / 2);
     RecordProperty("kills", total.kills);
     RecordProperty("killed_mid_save", total.killedMidSave);
     std::printf(
-        "durability: %d kills over a %.2f s window, %d inside a save, %d after the start save, "
-        "%d runs ended first\n",
-        total.kills, seconds, total.killedMidSave, total.newGeneration, total.finishedBeforeKill);
+        "durability: %d runs, %d killed (window up to %.2f s), %d inside a save, %d after the "
+        "start save, %d ended first\n",
+        total.runs, total.kills, seconds, total.killedMidSave, total.newGeneration,
+        total.finishedBeforeKill);
 }
 
 }  // namespace
