@@ -28,6 +28,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "sdk/ad_network/LocalAdNetwork.h"
 
@@ -344,6 +345,36 @@ TEST_F(WindowRender, OneTouchIsTheFingerAndASecondIsIgnored) {
     frames(1);
     EXPECT_TRUE(Input::GetPointerUp());
     EXPECT_FALSE(Input::GetPointer());
+}
+
+TEST_F(WindowRender, TheWheelScrollsTheViewUnderThePointer) {
+    GameObject* canvas = GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    // A viewport in the lower half of the screen over a tall content.
+    GameObject& view = uiObject("View", *canvas, {0.5f, 0.25f}, {800, 600}, {0, 0});
+    GameObject& content = uiObject("Content", view, {0.5f, 1}, {800, 3000}, {0, 0});
+    content.GetComponent<RectTransform>()->SetPivot({0.5f, 1});
+    auto& scroll = view.AddComponent<ScrollRect>();
+    scroll.viewport = view.GetComponent<RectTransform>();
+    scroll.content = content.GetComponent<RectTransform>();
+    frames(2);
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    auto wheelAt = [&](int x, int y, int notches) {
+        SDL_WarpMouseInWindow(w, x, y);
+        frames(1);
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = SDL_GetWindowID(w);
+        e.wheel.y = notches;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        SDL_PushEvent(&e);
+        frames(1);
+        return content.GetComponent<RectTransform>()->AnchoredPosition().y;
+    };
+    EXPECT_FLOAT_EQ(wheelAt(WIDTH / 2, HEIGHT * 3 / 4, -2), 240.0f);  // towards the end
+    EXPECT_FLOAT_EQ(wheelAt(WIDTH / 2, HEIGHT * 3 / 4, 1), 120.0f);   // back up
+    EXPECT_FLOAT_EQ(wheelAt(WIDTH / 2, HEIGHT / 8, -3), 120.0f);      // above the view: nothing
+    EXPECT_FLOAT_EQ(Input::ScrollDelta(), -3.0f);  // the engine still hears the wheel
 }
 
 TEST_F(WindowRender, F11TogglesFullScreen) {

@@ -26,6 +26,7 @@
 #include "engine/platform/sdl/OpenAlAudio.h"
 #include "engine/platform/sdl/Renderer.h"
 #include "engine/platform/sdl/Screenshots.h"
+#include "engine/platform/sdl/WheelScroll.h"
 #include "sdk/ad_network/LocalAdNetwork.h"
 
 namespace Engine {
@@ -238,8 +239,18 @@ struct DesktopPlatform::Impl {
                     pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
                 break;
             case SDL_MOUSEWHEEL:
-                if (e.wheel.which != SDL_TOUCH_MOUSEID)
-                    Input::QueueScroll(static_cast<float>(e.wheel.y));
+                if (e.wheel.which != SDL_TOUCH_MOUSEID && !AdPanel::Showing()) {
+                    float notches = static_cast<float>(e.wheel.y);
+                    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                    Input::QueueScroll(notches);
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    Vector2 p;
+                    if (Letterbox::ToGame(area, drawableH,
+                                          {static_cast<float>(mx), static_cast<float>(my)},
+                                          pixelScale(), p))
+                        WheelScroll::Scroll(p, notches);
+                }
                 break;
             case SDL_FINGERDOWN:
                 // One-touch game: the first finger down is the finger until it lifts.
