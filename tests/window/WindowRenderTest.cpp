@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/GameLoop.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +23,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/sdl/AdPanel.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
+#include "engine/platform/sdl/OpenAlAudio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -164,6 +167,8 @@ class WindowRender : public ::testing::Test {
     static void SetUpTestSuite() {
         std::filesystem::create_directories(CATROAD_ARTIFACTS);
         Resources::SetRoot(CATROAD_RESOURCES);
+        // OpenAL Soft's silent device: the sound path runs without a sound card.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         platform = new DesktopPlatform();
         opened = platform->Open(WIDTH, HEIGHT, false);
         Input::Install();
@@ -375,6 +380,36 @@ TEST_F(WindowRender, TheWheelScrollsTheViewUnderThePointer) {
     EXPECT_FLOAT_EQ(wheelAt(WIDTH / 2, HEIGHT * 3 / 4, 1), 120.0f);   // back up
     EXPECT_FLOAT_EQ(wheelAt(WIDTH / 2, HEIGHT / 8, -3), 120.0f);      // above the view: nothing
     EXPECT_FLOAT_EQ(Input::ScrollDelta(), -3.0f);  // the engine still hears the wheel
+}
+
+TEST_F(WindowRender, SourcesPlayThroughOpenAlAndAHiddenWindowIsMuted) {
+    auto* al = dynamic_cast<OpenAlAudio*>(&AudioBackend::Current());
+    ASSERT_NE(al, nullptr) << "OpenAL's null device did not open";
+    GameObject& o = GameObject::Create("Speaker");
+    auto& mew = o.AddComponent<AudioSource>();
+    mew.clip = AudioClip::Load("Sound/SE/MyCat_mew");
+    ASSERT_TRUE(mew.clip) << "no generated clip";
+    auto& missing = o.AddComponent<AudioSource>();
+    missing.clip = AudioClip::Load("Sound/SE/NoSuchClip");
+    const int before = al->LiveSources();
+    mew.Play();
+    missing.Play();  // silence, and no source spent on it
+    frames(1);
+    EXPECT_EQ(al->LiveSources(), before + 1);
+    EXPECT_NE(mew.backendId, 0u);
+    EXPECT_EQ(missing.backendId, 0u);
+
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    SDL_HideWindow(w);
+    for (int i = 0; i < 20 && !al->Muted(); ++i) frames(1);
+    EXPECT_TRUE(al->Muted());
+    SDL_ShowWindow(w);
+    for (int i = 0; i < 20 && al->Muted(); ++i) frames(1);
+    EXPECT_FALSE(al->Muted());
+
+    GameObject::Destroy(o);
+    frames(1);
+    EXPECT_EQ(al->LiveSources(), before) << "a destroyed source gives its OpenAL source back";
 }
 
 TEST_F(WindowRender, F11TogglesFullScreen) {
