@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -355,6 +357,76 @@ TEST_F(BadInput, MissingSoundsTexturesAndFontsLeaveAQuietPlainGame) {
         // The game still asks for its sounds; the sound layer stays quiet.
         EXPECT_FALSE(p.Events("sound").empty());
     }
+}
+
+// A private X server for a windowed run; not Ok() when Xvfb is missing or does not start.
+class PrivateX {
+  public:
+    explicit PrivateX(const fs::path& logDir) {
+        for (int n = 170; n < 240 && display.empty(); ++n)
+            if (!fs::exists(fmt::format("/tmp/.X{}-lock", n)) &&
+                !fs::exists(fmt::format("/tmp/.X11-unix/X{}", n)))
+                display = fmt::format(":{}", n);
+        if (display.empty() ||
+            !server.StartProgram(
+                "Xvfb", {display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"}, logDir))
+            return;
+        const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
+        for (int i = 0; i < 200 && !ok; ++i) {
+            ok = fs::exists(socket);
+            if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    bool Ok() const { return ok; }
+    // The windowed game's environment: this display, software GL, no sound card; leak
+    // checks off for the GL and X libraries (the headless runs check the game's own).
+    std::vector<std::string> Env() const {
+        return {"DISPLAY=" + display,  "SDL_VIDEODRIVER=x11",   "LIBGL_ALWAYS_SOFTWARE=1",
+                "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+    }
+
+  private:
+    std::string display;
+    GameTest::GameProcess server;  // killed with the object
+    bool ok = false;
+};
+
+TEST_F(BadInput, MissingMediaInTheWindowWarnOncePerFileAndPlayGoesOn) {
+    if (GameTest::RunGame({"--has-window"}, dir.Path() / "log").exitCode != 0)
+        GTEST_SKIP() << "this build has no window";
+    PrivateX x(dir.Path() / "xvfb");
+    if (!x.Ok()) GTEST_SKIP() << "no Xvfb to open a window on";
+
+    fs::remove_all(Resources() / "Font");
+    fs::remove_all(Resources() / "Sound");
+    for (const auto& e : fs::recursive_directory_iterator(Resources()))
+        if (e.path().extension() == ".png") fs::remove(e.path());
+    const fs::path trace = dir.Path() / "window.jsonl";
+    const GameTest::GameRun run =
+        GameTest::RunGame({"--resources", Resources().string(), "--data-dir", DataDir().string(),
+                           "--pref", "userAgree=1", "--autoplay", "perfect", "--seconds", "8",
+                           "--log-level", "warning", "--trace", trace.string()},
+                          dir.Path() / "log", 120, x.Env());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.err.find("running headless"), std::string::npos) << "no window opened";
+    const auto events = GameTest::ReadTrace(trace);
+    const auto landings = GameTest::EventsOf(events, "landing");
+    EXPECT_GE(landings.size(), 2u);
+    std::vector<std::string> warnings;
+    for (const auto& e : GameTest::EventsOf(events, "log")) {
+        EXPECT_NE(e.value("level", ""), "error") << e.value("text", "");
+        if (e.value("level", "") == "warning") warnings.push_back(e.value("text", ""));
+    }
+    const auto about = [&](std::string_view what) {
+        return std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) {
+            return w.find(what) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(about("font"), 1);
+    EXPECT_GE(about("no texture"), 3);
+    std::sort(warnings.begin(), warnings.end());
+    EXPECT_EQ(std::adjacent_find(warnings.begin(), warnings.end()), warnings.end())
+        << "a missing file is reported more than once";
 }
 
 }  // namespace

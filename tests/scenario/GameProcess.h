@@ -55,16 +55,37 @@ class GameProcess {
         }
     }
 
-    // Starts catroad with `args`; its stdout and stderr go to files in `logDir`.
-    bool Start(const std::vector<std::string>& args, const std::filesystem::path& logDir) {
+    // Starts catroad with `args`; its stdout and stderr go to files in `logDir`. `env` holds
+    // "NAME=value" entries that are added to (or replace those of) this process's.
+    bool Start(const std::vector<std::string>& args, const std::filesystem::path& logDir,
+               const std::vector<std::string>& env = {}) {
+        return StartProgram(CATROAD_EXE, args, logDir, env);
+    }
+
+    // The same for any program; a name without '/' is looked up in PATH.
+    bool StartProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& logDir,
+                      const std::vector<std::string>& env = {}) {
         std::filesystem::create_directories(logDir);
         outFile = logDir / "stdout.txt";
         errFile = logDir / "stderr.txt";
-        std::vector<std::string> all{CATROAD_EXE};
+        std::vector<std::string> all{program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
+
+        std::vector<std::string> vars = env;
+        for (char** e = environ; *e; ++e) {
+            const std::string_view entry(*e);
+            const std::string_view name = entry.substr(0, entry.find('='));
+            bool replaced = false;
+            for (const auto& v : env) replaced = replaced || v.substr(0, v.find('=')) == name;
+            if (!replaced) vars.emplace_back(entry);
+        }
+        std::vector<char*> envp;
+        for (auto& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -73,7 +94,7 @@ class GameProcess {
                                          0644);
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) pid = -1;
         return rc == 0;
@@ -116,9 +137,9 @@ class GameProcess {
 
 // Runs catroad to its end (or `timeoutSeconds`).
 inline GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& logDir,
-                       double timeoutSeconds = 60) {
+                       double timeoutSeconds = 60, const std::vector<std::string>& env = {}) {
     GameProcess p;
-    if (!p.Start(args, logDir)) return {};
+    if (!p.Start(args, logDir, env)) return {};
     return p.Wait(timeoutSeconds);
 }
 
