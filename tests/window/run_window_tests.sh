@@ -12,29 +12,30 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 mkdir -p "$artifacts"
 
-# A display number nobody holds: no lock file and no socket.
+# A display number nobody holds; another run may take the same one at the same moment,
+# so a server that dies at start makes us try the next number.
+xvfb_pid=""
 display=""
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wait 2>/dev/null' EXIT
 for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+    Xvfb ":$n" -screen 0 720x1280x24 -nolisten tcp >"$artifacts/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+        [ -e "/tmp/.X11-unix/X${n}" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X${n}" ]; then
         display=$n
         break
     fi
+    xvfb_pid=""
 done
 if [ -z "$display" ]; then
-    echo "skipped: no free X display number"
+    echo "skipped: Xvfb did not start on any free display (see $artifacts/xvfb.log)"
     exit 77
 fi
-Xvfb ":$display" -screen 0 720x1280x24 -nolisten tcp >"$artifacts/xvfb.log" 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
-for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X${display}" ] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "skipped: Xvfb did not start (see $artifacts/xvfb.log)"
-        exit 77
-    fi
-    sleep 0.05
-done
 
 export DISPLAY=":$display"
 export SDL_VIDEODRIVER=x11
