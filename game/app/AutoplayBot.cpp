@@ -76,7 +76,9 @@ const char* AutoplayBot::ModeName(AutoplayMode m) {
 }
 
 void AutoplayBot::SetMode(AutoplayMode m) {
-    if (pressed && m == AutoplayMode::Off) Engine::ScriptRunner::Release();
+    // A new mode aims afresh: the finger held for the old aim is let go, or the road
+    // would grow with nobody left to release it.
+    if (pressed) Engine::ScriptRunner::Release();
     mode = m;
     pressed = false;
 }

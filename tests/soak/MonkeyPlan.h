@@ -1,0 +1,51 @@
+#pragma once
+// What one soak session does: a fresh data folder, then several launches of the game on it,
+// each with its own seed, ad behaviour, network, bot mode and a random input script that
+// mixes the bot with taps on every button of every screen. Drawn from Engine::Random, so a
+// session is reproducible from its seed.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Soak {
+
+// Every button of the game's screens, by object name (see game/scene/Screens*.cpp).
+const std::vector<std::string>& ButtonNames();
+// Buttons the game keeps hidden for good (the settings' licence button): never tappable.
+bool NeverShown(const std::string& name);
+
+enum class StoreTamper {
+    None,
+    Garbage,  // prefs.txt overwritten with junk before the launch: the game must set it aside
+    BadSum,   // a well-formed file whose checksum does not match
+};
+
+struct RunPlan {
+    uint64_t seed = 1;
+    std::vector<std::string> options;  // game options besides the data, trace and script paths
+    std::vector<std::pair<std::string, int32_t>> prefs;  // --pref values for this launch
+    std::string script;
+    double seconds = 30;       // simulated
+    double killAfterWall = 0;  // > 0: SIGKILL after this many wall seconds
+    StoreTamper tamper = StoreTamper::None;
+    bool offlineAtStart = false;
+};
+
+struct SessionPlan {
+    uint64_t seed = 0;
+    std::vector<RunPlan> runs;
+};
+
+struct PlanSettings {
+    int minRuns = 2, maxRuns = 5;  // launches per session (restarts = runs - 1)
+    double minSeconds = 20, maxSeconds = 90;
+    double killChance = 0.08;      // per launch after the first
+    double tamperChance = 0.05;    // per launch after the first
+    std::string remoteConfigPath;  // a file with eager interstitial rules; empty = none
+};
+
+// Reseeds Engine::Random with `seed` and draws a whole session.
+SessionPlan MakeSession(uint64_t seed, const PlanSettings& settings);
+
+}  // namespace Soak
