@@ -81,6 +81,24 @@ class _Body:
         pass
 
 
+def print_sizes(site):
+    """What a browser downloads: each file as stored and as this server sends it."""
+    names = ["index.html", "catroad-page.js", "catroad.js", "catroad.worker.js",
+             "catroad.wasm", "catroad.data"]
+    total_raw = total_gz = 0
+    print(f"{'file':<20} {'bytes':>12} {'gzip -9':>12}")
+    for name in names:
+        path = os.path.join(site, name)
+        if not os.path.isfile(path):
+            continue
+        raw = os.path.getsize(path)
+        gz = len(Handler.compressed(path))
+        total_raw += raw
+        total_gz += gz
+        print(f"{name:<20} {raw:>12,} {gz:>12,}")
+    print(f"{'total':<20} {total_raw:>12,} {total_gz:>12,}")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default_site = os.path.join(here, "..", "build", "web", "site")
@@ -88,11 +106,15 @@ def main():
     parser.add_argument("--dir", default=default_site, help="the built site folder")
     parser.add_argument("--port", type=int, default=8080, help="0 picks a free port")
     parser.add_argument("--quiet", action="store_true", help="no request log")
+    parser.add_argument("--sizes", action="store_true", help="print the download sizes and exit")
     args = parser.parse_args()
 
     site = os.path.abspath(args.dir)
     if not os.path.isfile(os.path.join(site, "catroad.js")):
         sys.exit(f"serve: no web build in {site} (cmake --preset web && cmake --build --preset web)")
+    if args.sizes:
+        print_sizes(site)
+        return
     Handler.quiet = args.quiet
 
     def handler(*a, **kw):

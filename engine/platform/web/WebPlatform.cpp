@@ -8,6 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -94,6 +99,14 @@ struct WebPlatform::Impl {
     bool firstDelta = true;
     bool firstDrawn = false, firstReported = false;
     double statsLogAt = 5.0;
+
+    // Lines from Open, before the game has set up its log sinks: kept for the first frame.
+    // Errors also reach the console at once, as a failed Open ends the run.
+    std::vector<std::pair<LogLevel, std::string>> earlyLog;
+    void early(LogLevel level, std::string text) {
+        if (level == LogLevel::Error) std::fprintf(stderr, "catroad: %s\n", text.c_str());
+        earlyLog.emplace_back(level, std::move(text));
+    }
 
     void updateSize() {
         if (emscripten_get_element_css_size(CANVAS, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
@@ -346,24 +359,27 @@ bool WebPlatform::Open() {
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     d.context = emscripten_webgl_create_context(CANVAS, &attrs);
     if (d.context <= 0) {
-        Log::Error("window: the browser offers no WebGL 2");
+        d.early(LogLevel::Error, "window: the browser offers no WebGL 2");
         d.context = 0;
         return false;
     }
     emscripten_webgl_make_context_current(d.context);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    Log::InfoF("window: {}", version ? version : "?");
+    d.early(LogLevel::Info, fmt::format("window: {}", version ? version : "?"));
     d.renderer = std::make_unique<Renderer>();
     if (!d.renderer->Init()) {
-        Log::Error("window: the renderer could not be set up");
+        d.early(LogLevel::Error, "window: the renderer could not be set up");
         return false;
     }
     d.updateSize();
 
-    if (auto audio = OpenAlAudio::Open()) {
+    std::string whyNoSound;
+    if (auto audio = OpenAlAudio::Open(whyNoSound)) {
         d.audio = audio.get();
-        Log::InfoF("audio: OpenAL on {}", audio->DeviceName());
+        d.early(LogLevel::Info, fmt::format("audio: OpenAL on {}", audio->DeviceName()));
         AudioBackend::SetCurrent(std::move(audio));
+    } else {
+        d.early(LogLevel::Warning, fmt::format("audio: {}; playing silently", whyNoSound));
     }
     Host::SetHasVibrator(catroad_has_vibrator() != 0);
     Host::SetVibrateHook([](long ms) { catroad_vibrate(static_cast<double>(std::max(0L, ms))); });
@@ -430,6 +446,11 @@ float WebPlatform::FrameDelta() {
 
 void WebPlatform::Present() {
     Impl& d = *impl;
+    if (!d.earlyLog.empty()) {
+        for (auto& [level, text] : d.earlyLog) Log::Write(level, text);
+        d.earlyLog.clear();
+        d.earlyLog.shrink_to_fit();
+    }
     const Scene* scene = SceneManager::ActiveScene();
     // The browser shows the drawing buffer when the animation frame returns.
     if (!d.hidden) d.renderer->DrawFrame(scene, d.area, d.drawableW, d.drawableH);
