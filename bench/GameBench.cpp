@@ -28,7 +28,10 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/resources/Resources.h"
+#include "engine/tween/Routine.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
+#include "game/ads/MoPubInteractionServer.h"
 #include "game/app/AppServices.h"
 #include "game/app/CommandLine.h"
 #include "game/play_field/GameSceneManager.h"
@@ -58,8 +61,19 @@ class HeadlessGame {
         o.dataDir = dataDir.string();
         o.autoplay = autoplay;
         o.prefs = {{"userAgree", 1}};
+        // A fresh process's state: an earlier benchmark may have run a game here.
+        Engine::SceneManager::UnloadAll();
+        Engine::Tweens::KillAll();
+        Engine::Routines::StopAll();
+        Engine::MainThread::Clear();
+        Engine::Input::Reset();
+        Engine::EventSystem::Reset();
+        Engine::Physics::Reset();
+        Engine::Host::Reset();
+        NativeSDK::MoPubSDK::MoPubInteractionServer::ResetDestroyedState();
         Engine::Random::InitState(1);
         Engine::Time::Reset();
+        Engine::Time::SetTimeScale(1);
         Engine::Resources::SetRoot(resourceRoot());
         Engine::Host::ForceOnline(true);
         std::string error;
@@ -76,7 +90,10 @@ class HeadlessGame {
         AppServices::Stop();
         Engine::SceneManager::UnloadAll();
         Engine::Tweens::KillAll();
+        Engine::Routines::StopAll();
         Engine::MainThread::Clear();
+        Engine::EventSystem::Reset();
+        Engine::Host::Reset();
         std::error_code ec;
         fs::remove_all(dataDir, ec);
     }
