@@ -41,4 +41,8 @@ export DISPLAY=":$display"
 export SDL_VIDEODRIVER=x11
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
+# Under ASan: the GL driver and D-Bus leave small blocks behind and are unloaded before the
+# leak report, so they cannot be suppressed by name; the window tests do not judge leaks
+# (the unit tests do, over the same code without a driver).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$bin" --gtest_output="xml:$artifacts/window_tests.xml" "$@"
