@@ -20,7 +20,7 @@ void AudioBackend::SetCurrent(std::unique_ptr<AudioBackend> b) {
 }
 
 void NullAudioBackend::OnPlay(AudioSource& s) {
-    if (played.size() < 4096)
+    if (record && played.size() < 4096)
         played.push_back({s.clip ? s.clip->name : std::string(), s.volume, s.loop});
 }
 

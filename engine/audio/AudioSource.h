@@ -62,6 +62,8 @@ class NullAudioBackend : public AudioBackend {
     void OnStop(AudioSource&) override {}
     void Sync(AudioSource&) override {}
     void OnDestroy(AudioSource&) override {}
+    // Off by default: recording every play would allocate during play.
+    bool record = false;
     std::vector<Played> played;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The simulator's JSON Lines trace. Off unless a sink is set; emitting while off
-// costs one branch, so callers may emit freely.
+// The simulator's JSON Lines trace. Off unless a sink is set. Building the fields
+// allocates, so callers on a frequent path check Enabled() first.
 #include <nlohmann/json.hpp>
 
 #include <functional>

@@ -95,7 +95,7 @@ void Host::SetCountry(std::string code) {
 }
 
 void Host::Vibrate(long ms) {
-    Trace::Emit("vibrate", {{"ms", ms}});
+    if (Trace::Enabled()) Trace::Emit("vibrate", {{"ms", ms}});
     if (state().vibrate) state().vibrate(ms);
 }
 void Host::SetVibrateHook(VibrateHook hook) {

@@ -228,9 +228,11 @@ void BlockPutController::traceStage(int32_t stageNo) const {
                           {"moveVec", MoveTypeName(d.MoveVec)},
                           {"pos", {p.x, p.y, p.z}}});
     }
-    Engine::Trace::Emit("stage", {{"no", manager ? manager->NowStageNo() : 0},
-                                  {"id", stageNo},
-                                  {"blocks", std::move(blocks)}});
+    Engine::Trace::Emit(
+        "stage", {{"no", manager ? manager->NowStageNo() : 0},
+                  // The layout actually built: a broken file is replaced.
+                  {"id", reader() && reader()->LastReadId() > 0 ? reader()->LastReadId() : stageNo},
+                  {"blocks", std::move(blocks)}});
 }
 
 void BlockPutController::BlockMoveStop() {

@@ -25,7 +25,7 @@ bool ScriptRunner::Tap(const std::string& name) {
     GameObject* obj = GameObject::Find(name);
     Button* b = obj ? obj->GetComponent<Button>() : nullptr;
     bool ok = b && b->Click();
-    Trace::Emit("tap", {{"name", name}, {"ok", ok}});
+    if (Trace::Enabled()) Trace::Emit("tap", {{"name", name}, {"ok", ok}});
     return ok;
 }
 
