@@ -5,12 +5,35 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
+
+// Seconds since the kernel started this process (as the game measures it).
+static double secondsSinceProcessStart() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return -1;
+    size_t pos = stat.rfind(')');
+    if (pos == std::string::npos) return -1;
+    pos += 2;  // field 3, the state
+    for (int field = 3; field < 22; ++field) {
+        pos = stat.find(' ', pos);
+        if (pos == std::string::npos) return -1;
+        ++pos;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+           std::strtod(stat.c_str() + pos, nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 int main(int argc, char** argv) {
     const auto launch = std::chrono::steady_clock::now();
@@ -64,7 +87,7 @@ int main(int argc, char** argv) {
         const auto now = std::chrono::steady_clock::now();
         const double elapsed = std::chrono::duration<double>(now - launch).count();
         if (first && report) {
-            std::fprintf(stderr, "first-interactive-frame %.3f\n", elapsed);
+            std::fprintf(stderr, "first-interactive-frame %.3f\n", secondsSinceProcessStart());
             first = false;
         }
         if (seconds >= 0 && elapsed >= seconds) running = false;
