@@ -52,6 +52,9 @@
   window.Module = {
     arguments: args,
     canvas: document.getElementById('canvas'),
+    // The game decodes its own PNG and WAV files; the browser need not do it at load.
+    noImageDecoding: true,
+    noAudioDecoding: true,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     setStatus(text) {
@@ -69,6 +72,9 @@
     onCatroadEvent(name, value) {
       page.events[name] = value;
       if (name === 'first-frame') loading.classList.add('done');
+    },
+    onRuntimeInitialized() {
+      page.events['runtime-ready'] = performance.now();
     },
     onAbort(what) {
       fail('The game stopped: ' + what);

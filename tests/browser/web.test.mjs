@@ -183,8 +183,9 @@ class Game {
     return patch;
   }
 
-  // Holds the mouse long enough for the road to reach the next block's centre.
-  async landOnNextBlock() {
+  // Holds the finger (`how`: mouse, touch or space) long enough for the road to reach the
+  // next block's centre.
+  async landOnNextBlock(how = 'mouse') {
     const stage = this.last((e) => e.ev === 'stage' && e.blocks);
     const road = this.last((e) => e.ev === 'road' && e.what === 'put');
     assert.ok(stage && road, 'the trace names the stage and the placed road');
@@ -197,12 +198,27 @@ class Game {
       if (a > 0.05 && side < 0.5 && a < along) along = a;
     }
     assert.ok(Number.isFinite(along), 'a block lies ahead of the road');
+    const holdMs = (1000 * along) / ROAD_GROWTH_PER_SECOND;
     const from = this.trace.length;
-    await this.page.mouse.move(VIEW.width * 0.5, VIEW.height * 0.6);
-    await this.page.mouse.down();
-    await this.page.waitForTimeout((1000 * along) / ROAD_GROWTH_PER_SECOND);
-    await this.page.mouse.up();
-    return this.waitFor((e) => e.ev === 'landing', 'a landing', 15_000, from);
+    const x = VIEW.width * 0.5;
+    const y = VIEW.height * 0.6;
+    if (how === 'touch') {
+      const cdp = await this.page.context().newCDPSession(this.page);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+      await this.page.waitForTimeout(holdMs);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await cdp.detach();
+    } else if (how === 'space') {
+      await this.page.keyboard.down('Space');
+      await this.page.waitForTimeout(holdMs);
+      await this.page.keyboard.up('Space');
+    } else {
+      await this.page.mouse.move(x, y);
+      await this.page.mouse.down();
+      await this.page.waitForTimeout(holdMs);
+      await this.page.mouse.up();
+    }
+    return this.waitFor((e) => e.ev === 'landing', `a landing by ${how}`, 15_000, from);
   }
 
   async storageSettled() {
@@ -237,13 +253,14 @@ test('web build: first start, stage 1 by mouse, and a reload that keeps the prog
       '--autoplay-policy=no-user-gesture-required',
     ],
   });
-  const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1, hasTouch: true });
   const page = await context.newPage();
   // Only the local server: nothing leaves the machine.
   await context.route(/^(?!http:\/\/(127\.0\.0\.1|localhost)[:/])/, (route) => route.abort());
   const game = new Game(page);
   const figures = {};
-  const url = `${URL_BASE}?trace=1&lang=en&seed=1`;
+  // A country without the maker's logo, as in the desktop's reference run.
+  const url = `${URL_BASE}?trace=1&lang=en&country=GB&seed=1`;
 
   try {
     await t.test('the page loads and the first start shows the terms', async () => {
@@ -343,6 +360,16 @@ test('web build: first start, stage 1 by mouse, and a reload that keeps the prog
       await page.waitForTimeout(1500);
       const img = await game.shot('08-reloaded');
       assert.ok(region(img, [0, 0, 1, 0.5]).colours > 20, 'the field and HUD are drawn');
+    });
+
+    await t.test('a finger and the Space key grow the road too', async () => {
+      for (const how of ['touch', 'space']) {
+        const from = game.trace.length;
+        const landing = await game.landOnNextBlock(how);
+        assert.equal(landing.success, true, `the ${how} landing reaches the next block`);
+        await game.waitForState('Wait', 15_000, from + 1);
+      }
+      await game.shot('09-stage-2-by-touch-and-space');
     });
   } finally {
     fs.writeFileSync(path.join(ARTIFACTS, 'trace.jsonl'), game.trace.map((e) => JSON.stringify(e)).join('\n') + '\n');
