@@ -73,7 +73,9 @@ function(catroad_web_front_end)
     if(TARGET catroad_assets)
         add_dependencies(catroad catroad_assets)
     endif()
-    set(CATROAD_WEB_MEMORY 268435456 CACHE STRING "Bytes of memory the page's game starts with")
+    # The game runs in 64 MB; twice that leaves room. A fixed size keeps memory access fast
+    # with threads.
+    set(CATROAD_WEB_MEMORY 134217728 CACHE STRING "Bytes of memory the page's game has")
     target_link_options(catroad PRIVATE
         -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
         -lopenal -lidbfs.js
