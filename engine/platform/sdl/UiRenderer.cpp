@@ -25,6 +25,22 @@ bool isIdentity(Quaternion q) {
 
 }  // namespace
 
+UiRenderer::Affine UiRenderer::Affine::Rotated(float degrees, Vector2 pivot) const {
+    const float r = degrees * DEG2RAD, cs = std::cos(r), sn = std::sin(r);
+    // R about the pivot: p -> pivot + R (p - pivot); then this map.
+    const float rtx = pivot.x - (cs * pivot.x - sn * pivot.y);
+    const float rty = pivot.y - (sn * pivot.x + cs * pivot.y);
+    Affine o;
+    o.a = a * cs + c * sn;
+    o.b = b * cs + d * sn;
+    o.c = -a * sn + c * cs;
+    o.d = -b * sn + d * cs;
+    o.tx = a * rtx + c * rty + tx;
+    o.ty = b * rtx + d * rty + ty;
+    o.identity = false;
+    return o;
+}
+
 UiRenderer::UiRenderer(GlTextures& t, SceneRenderer& s, FontAtlas& f, UiBatch& b)
     : textures(t), scene(s), font(f), batch(b) {}
 
@@ -89,6 +105,9 @@ void UiRenderer::walk(GameObject& o, const WalkState& parent, const Matrix4x4& p
         Vector2 p = rt->CanvasPivot();
         Vector3 ls = t.LossyScale();
         m3d = Matrix4x4::TRS({p.x * factor, p.y * factor, 0}, t.LocalRotation(), ls * factor);
+        // Layout ignores turns; drawing turns the object and all below it about its pivot.
+        if (!isIdentity(t.LocalRotation()))
+            s.turn = s.turn.Rotated(t.LocalRotation().EulerAngles().z, p * factor);
     } else {
         m3d = parent3d * Matrix4x4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
     }
@@ -107,9 +126,9 @@ void UiRenderer::walk(GameObject& o, const WalkState& parent, const Matrix4x4& p
         } else if (rt) {
             if (auto* img = dynamic_cast<Image*>(comp)) {
                 Vector3 ls = t.LossyScale();
-                drawImage(*img, *rt, s.alpha, std::min(std::fabs(ls.x), std::fabs(ls.y)));
+                drawImage(*img, *rt, s.alpha, std::min(std::fabs(ls.x), std::fabs(ls.y)), s.turn);
             } else if (auto* txt = dynamic_cast<Text*>(comp)) {
-                drawText(*txt, *rt, s.alpha, std::fabs(t.LossyScale().y));
+                drawText(*txt, *rt, s.alpha, std::fabs(t.LossyScale().y), s.turn);
             }
         }
     }
@@ -119,7 +138,8 @@ void UiRenderer::walk(GameObject& o, const WalkState& parent, const Matrix4x4& p
     }
 }
 
-void UiRenderer::drawImage(const Image& img, const RectTransform& rt, float alpha, float scale) {
+void UiRenderer::drawImage(const Image& img, const RectTransform& rt, float alpha, float scale,
+                           const Affine& turn) {
     Color c = img.GetColor();
     const Material* mat = img.MaterialIfAny();
     if (mat) {
@@ -186,24 +206,15 @@ void UiRenderer::drawImage(const Image& img, const RectTransform& rt, float alph
     q.corners[1] = {x1, y0};
     q.corners[2] = {x1, y1};
     q.corners[3] = {x0, y1};
-    Quaternion rot = rt.GetTransform().LocalRotation();
-    if (!isIdentity(rot)) {
-        // Turned about the pivot in the screen plane (the settings button's cross).
-        float deg = rot.EulerAngles().z;
-        float a = deg * DEG2RAD, cs = std::cos(a), sn = std::sin(a);
-        Vector2 pv = rt.CanvasPivot() * factor;
-        for (Vector2& p : q.corners) {
-            Vector2 d = p - pv;
-            p = {pv.x + d.x * cs - d.y * sn, pv.y + d.x * sn + d.y * cs};
-        }
-    }
+    for (Vector2& c : q.corners) c = turn.Apply(c);
     q.texture = img.Sprite().empty() || tex.missing ? 0 : tex.id;
     q.maskTexture = maskTex;
     beforeQuads();
     batch.Add(q);
 }
 
-void UiRenderer::drawText(const Text& txt, const RectTransform& rt, float alpha, float scale) {
+void UiRenderer::drawText(const Text& txt, const RectTransform& rt, float alpha, float scale,
+                          const Affine& turn) {
     const std::string& s = txt.GetText();
     if (s.empty()) return;
     Color c = txt.GetColor();
@@ -214,12 +225,12 @@ void UiRenderer::drawText(const Text& txt, const RectTransform& rt, float alpha,
     Rect r = rt.CanvasRect();
     emitText(s, r.x * factor, r.y * factor, (r.x + r.width) * factor, (r.y + r.height) * factor,
              txt.fontSize * factor * scale, txt.lineSpacing, txt.alignment, txt.wrap, c, txt.bold,
-             outline);
+             outline, turn);
 }
 
 void UiRenderer::emitText(std::string_view text, float x0, float y0, float x1, float y1,
                           float sizePx, float lineSpacing, TextAnchor alignment, bool wrap,
-                          Color color, bool bold, Color outline) {
+                          Color color, bool bold, Color outline, const Affine& turn) {
     if (!font.Loaded() || sizePx < 1.0f) return;
     const Clip& clip = batch.CurrentClip();
     // Text hangs down from the top of its rectangle: one wholly below the clip (a document
@@ -259,10 +270,10 @@ void UiRenderer::emitText(std::string_view text, float x0, float y0, float x1, f
             }
             float w = static_cast<float>(g->w) * k, h = static_cast<float>(g->h) * k;
             const float S = static_cast<float>(font.TextureSize());
-            q.corners[0] = {gx, top - h};
-            q.corners[1] = {gx + w, top - h};
-            q.corners[2] = {gx + w, top};
-            q.corners[3] = {gx, top};
+            q.corners[0] = turn.Apply({gx, top - h});
+            q.corners[1] = turn.Apply({gx + w, top - h});
+            q.corners[2] = turn.Apply({gx + w, top});
+            q.corners[3] = turn.Apply({gx, top});
             q.uv[0] = static_cast<float>(g->x) / S;
             q.uv[1] = static_cast<float>(g->y + g->h) / S;
             q.uv[2] = static_cast<float>(g->x + g->w) / S;
@@ -309,7 +320,8 @@ void UiRenderer::FillRect(float x0, float y0, float x1, float y1, Color color, f
 
 void UiRenderer::Label(std::string_view text, float x0, float y0, float x1, float y1, float sizePx,
                        Color color, TextAnchor alignment, bool bold) {
-    emitText(text, x0, y0, x1, y1, sizePx, 1.0f, alignment, true, color, bold, Color::Clear());
+    emitText(text, x0, y0, x1, y1, sizePx, 1.0f, alignment, true, color, bold, Color::Clear(),
+             Affine{});
 }
 
 void UiRenderer::End() {

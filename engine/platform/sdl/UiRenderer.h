@@ -35,19 +35,33 @@ class UiRenderer {
                Color color, TextAnchor alignment, bool bold = false);
     void End();
 
+    // A 2D affine map of game-area pixels: x' = a x + c y + tx, y' = b x + d y + ty.
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        bool identity = true;
+        Vector2 Apply(Vector2 p) const {
+            return identity ? p : Vector2{a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+        }
+        // This map after a turn of `degrees` about `pivot`.
+        Affine Rotated(float degrees, Vector2 pivot) const;
+    };
+
   private:
     struct WalkState {
         float alpha;
         Clip clip;
         const RectTransform* viewports[4];
         int viewportCount;
+        Affine turn;  // the turns of this object and its parents, about their pivots
     };
     void walk(GameObject& o, const WalkState& parent, const Matrix4x4& parent3d);
-    void drawImage(const Image& img, const RectTransform& rt, float alpha, float scale);
-    void drawText(const Text& txt, const RectTransform& rt, float alpha, float scale);
+    void drawImage(const Image& img, const RectTransform& rt, float alpha, float scale,
+                   const Affine& turn);
+    void drawText(const Text& txt, const RectTransform& rt, float alpha, float scale,
+                  const Affine& turn);
     void emitText(std::string_view text, float x0, float y0, float x1, float y1, float sizePx,
                   float lineSpacing, TextAnchor alignment, bool wrap, Color color, bool bold,
-                  Color outline);
+                  Color outline, const Affine& turn);
     void beforeQuads();
 
     GlTextures& textures;
