@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -332,35 +333,84 @@ std::vector<double> blockRms(const Engine::WavData& w) {
     return out;
 }
 
+std::vector<float> monoSamples(const Engine::WavData& w) {
+    std::vector<float> out;
+    if (w.bitsPerSample != 16 || w.channels < 1) return out;
+    const size_t frames = w.samples.size() / 2 / static_cast<size_t>(w.channels);
+    const int16_t* s = reinterpret_cast<const int16_t*>(w.samples.data());
+    out.resize(frames);
+    for (size_t i = 0; i < frames; ++i) out[i] = s[i * static_cast<size_t>(w.channels)];
+    return out;
+}
+
+// How clearly the opening of `clip` is in `rec` near `atSeconds`: the best normalised
+// correlation over start times from 0.1 s before to 0.3 s after. Music and other sounds
+// do not correlate with the clip; the clip itself gives a value near 1 when alone.
+double presence(const std::vector<float>& rec, const std::vector<float>& clip, int rate,
+                double atSeconds) {
+    const size_t len = std::min<size_t>(clip.size(), static_cast<size_t>(rate) / 10);
+    if (len < 64 || rec.size() < len) return 0;
+    double clipEnergy = 0;
+    for (size_t k = 0; k < len; ++k) clipEnergy += static_cast<double>(clip[k]) * clip[k];
+    if (clipEnergy <= 0) return 0;
+    const long from = std::max(0L, static_cast<long>((atSeconds - 0.1) * rate));
+    const long to =
+        std::min(static_cast<long>(rec.size() - len), static_cast<long>((atSeconds + 0.3) * rate));
+    double best = 0;
+    for (long lag = from; lag <= to; ++lag) {
+        double dot = 0, energy = 0;
+        const float* r = rec.data() + lag;
+        for (size_t k = 0; k < len; ++k) {
+            dot += static_cast<double>(r[k]) * clip[k];
+            energy += static_cast<double>(r[k]) * r[k];
+        }
+        if (energy > 0) best = std::max(best, dot / std::sqrt(energy * clipEnergy));
+    }
+    return best;
+}
+
 TEST_F(WindowGame, SoundEffectsAreHeardWhenTheTracePlaysThem) {
     const GameRun& r = run();
     ASSERT_TRUE(r.wavOk) << "no recording from OpenAL's wave back end: " << r.wavError;
     std::vector<double> rms = blockRms(r.wav);
     ASSERT_GT(rms.size(), 100u) << "the recording is too short";
-    const double length = static_cast<double>(rms.size()) * 0.05;
-    auto rmsAt = [&](double t) {
-        size_t i = static_cast<size_t>(std::max(0.0, t) / 0.05);
-        return i < rms.size() ? rms[i] : 0.0;
+    const std::vector<float> rec = monoSamples(r.wav);
+    const double length = static_cast<double>(rec.size()) / r.wav.sampleRate;
+    std::map<std::string, std::vector<float>> clips;
+    auto clipOf = [&](const std::string& name) -> const std::vector<float>& {
+        auto it = clips.find(name);
+        if (it != clips.end()) return it->second;
+        Engine::WavData w;
+        std::string error;
+        Engine::WavDecoder::DecodeFile(
+            fs::path(CATROAD_RESOURCES) / "Sound" / "SE" / (name + ".wav"), w, error);
+        return clips[name] = monoSamples(w);
     };
+
     int effects = 0;
-    double lastEffect = -1;
+    double lastEffect = -1, firstEffect = -1;
     for (const json& t : Trace()) {
         if (t.value("ev", "") != "sound" || t.value("type", "") != "SE") continue;
         const double at = t.value("t", 0.0);
-        // In a quick series (the coin count-up ticks) only the first stands out.
+        if (firstEffect < 0) firstEffect = at;
+        // In a quick series (the coin count-up ticks) only the first is checked: the
+        // search window would find its neighbours too.
         const bool series = lastEffect >= 0 && at - lastEffect < 0.45;
         lastEffect = at;
         if (series || t.value("volume", 0.0) < 0.5 || at < 0.5 || at > length - 0.5) continue;
         SCOPED_TRACE(t.dump());
+        const std::vector<float>& clip = clipOf(t.value("name", ""));
+        ASSERT_FALSE(clip.empty()) << "the clip's file cannot be read";
         ++effects;
-        // Louder than just before: the effect adds to whatever loops were playing.
-        double before = 0, during = 0;
-        for (double x = at - 0.4; x < at - 0.1; x += 0.05) before = std::max(before, rmsAt(x));
-        for (double x = at - 0.05; x < at + 0.35; x += 0.05) during = std::max(during, rmsAt(x));
-        EXPECT_GT(during, 1000.0) << "silence where the effect plays";
-        EXPECT_GT(during, before * 1.25) << "the effect is not heard over the music";
+        const double seen = presence(rec, clip, r.wav.sampleRate, at);
+        EXPECT_GT(seen, 0.3) << "the effect is not in the recording where the trace plays it";
     }
     EXPECT_GE(effects, 4) << "the bot's landings play their effects";
+    // And the measure tells: before any effect, while only the music plays, no effect's
+    // opening is found.
+    ASSERT_GT(firstEffect, 2.0);
+    EXPECT_LT(presence(rec, clipOf("MyCat_mew"), r.wav.sampleRate, 1.2), 0.15);
+    EXPECT_LT(presence(rec, clipOf("MyCat_phit1"), r.wav.sampleRate, 1.6), 0.15);
     // The ambient loop plays from the start: no long silent stretch after the first second.
     int silent = 0, longest = 0;
     for (size_t i = 20; i < rms.size(); ++i) {
