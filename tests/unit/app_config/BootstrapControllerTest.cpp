@@ -190,6 +190,18 @@ TEST_F(ThreadedBootstrapControllerTest, AnalyticsThatNeverGetsReadyIsGivenUpAfte
     EXPECT_EQ(FirebaseClient::Instance().GetRemoteConfigValueAsLong("ad_border_continue"), 2);
 }
 
+// A stepped run outpaces the wall clock: an analytics thread slowed by a loaded machine
+// must still count as ready, or the run would depend on the machine's load.
+TEST_F(ThreadedBootstrapControllerTest, SlowAnalyticsThreadStillMakesASteppedRunFrameExact) {
+    Analytics::LocalAnalytics::SetLatency(0.3);
+    Boot("JP");
+    EXPECT_EQ(FramesToGameScene(
+                  BootstrapController::ANALYTICS_WAIT_LIMIT_SECONDS / AnalyticsTest::FRAME + 10),
+              2);
+    EXPECT_TRUE(FirebaseClient::Instance().IsUpToDate());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(ThreadedBootstrapControllerTest, MissingAssetIsOneErrorAndTheGameStillStarts) {
     std::error_code ec;
     fs::remove(resourceDir / "ApplicationConfig.Production.json", ec);
