@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdManager.h"
+#include "game/app/BackKey.h"
 #include "game/app/TestPlayerPrefs.h"
 #include "game/play_field/BlockColorController.h"
 #include "game/play_field/BlockPutController.h"
@@ -173,6 +174,9 @@ void BuildGameScene(Engine::Scene& scene) {
     auto& ads = scene.CreateObject("AdManager").AddComponent<AdManager>();
     ads.manager = &manager;
     manager.AdManager = &ads;
+
+    // Escape (a phone's back key) closes the open dialog where a finger could.
+    scene.CreateObject("BackKey").AddComponent<BackKey>();
 }
 
 void RegisterGameScene() {
