@@ -78,6 +78,12 @@ void macro(ScriptWriter& w) {
                 w.Tap("CatParts_" + std::to_string(Random::Range(0, 12)));
                 w.Wait(between(0, 0.7));
             }
+            // Cats are sold in order: a sweep buys as many as the purse allows.
+            if (chance(0.4))
+                for (int id = 1; id < 12; ++id) {
+                    w.Tap("CatParts_" + std::to_string(id));
+                    w.Wait(between(0.05, 0.8));
+                }
             w.Tap("BtPlay");
             break;
         }

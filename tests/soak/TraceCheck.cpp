@@ -21,6 +21,10 @@ const char* const POOL_LINES[] = {"橋Objectがありません", "コインObjec
                                   "使用可能なBlockPerfectエフェクトがありませんでした",
                                   "使えるCntupScoreObjがNullです"};
 
+// What only moves on the game clock, which stands still while an ad is up.
+const std::set<std::string> FROZEN_DURING_ADS = {"state", "landing", "score",
+                                                 "coins", "road",    "stage"};
+
 const StoreValues DEFAULTS = {{"userHaveCoinNum", 0},       {"userTakeCatNum", 0},
                               {"userEquipCatId", 0},        {"userBestScorePt", 0},
                               {"userSoundSettingState", 1}, {"userVibSettingState", 1},
@@ -44,6 +48,11 @@ class Checker {
         if (frame != pendingFrame) settleFrame();
         checkBounded(t, frame);
         const std::string name = ev.value("ev", "");
+        if (adShowingSince && FROZEN_DURING_ADS.count(name))
+            fail(t, frame,
+                 fmt::format("{} event while the ad shown at t={:.3f} is up: game time must "
+                             "stand still",
+                             name, *adShowingSince));
         if (name == "state")
             onState(ev.value("to", ""), t);
         else if (name == "report")
@@ -62,9 +71,10 @@ class Checker {
             onLog(ev.value("level", ""), ev.value("text", ""), t, frame);
         else if (name == "tap" && ev.value("ok", false))
             ++report.tapsOk[ev.value("name", "")];
-        else if (name == "ad" && ev.value("what", "") == "show")
+        else if (name == "ad" && ev.value("what", "") == "show") {
             ++report.adsShown;
-        else if (name == "landing")
+            adShowingSince = t;
+        } else if (name == "landing")
             ++report.landings;
         else if (name == "analytics" && ev.value("name", "") == "level_end") {
             const json params = ev.value("params", json::object());
@@ -130,6 +140,7 @@ class Checker {
         if (to == "Legal_Terms") sawLegal = true;
     }
     void onReport(const std::string& name, double t) {
+        if (name.rfind("RecieveAd", 0) == 0) adShowingSince.reset();
         if (name == "RecieveAdCoinUpEnd" || name == "RecieveAdCoinUpRetire") coinUpAnswered = true;
         if (name == "RecieveClearDialogClose") {
             coinUpAnswered = false;
@@ -244,6 +255,8 @@ class Checker {
     bool stuckReported = false;
     bool resultOpen = false;
     bool coinUpAnswered = false;
+
+    std::optional<double> adShowingSince;  // an ad is up and has not answered yet
 
     std::optional<int64_t> startStage;
     int32_t startAgree = 0;
