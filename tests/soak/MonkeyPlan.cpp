@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Random.h"
 
@@ -209,6 +210,19 @@ SessionPlan MakeSession(uint64_t seed, const PlanSettings& s) {
             if (chance(0.4))
                 run.prefs.push_back(
                     {"userHaveCoinNum", pick(std::vector<int32_t>{50, 300, 5000, 100000})});
+            if (chance(s.hostileChance)) {
+                // Values only an edited file could hold: the extremes of every key.
+                const std::vector<std::pair<std::string, int32_t>> hostile = {
+                    {"userNowStageNo", 0},          {"userNowStageNo", -7},
+                    {"userNowStageNo", 1001},       {"userNowStageNo", INT32_MAX},
+                    {"userHaveCoinNum", -50},       {"userHaveCoinNum", INT32_MAX - 5},
+                    {"userTakeCatNum", -3},         {"userTakeCatNum", 40},
+                    {"userEquipCatId", 50},         {"userEquipCatId", -2},
+                    {"userBestScorePt", INT32_MAX}, {"userSoundSettingState", 7},
+                    {"userVibSettingState", -1}};
+                run.prefs.push_back(pick(hostile));
+                plan.hostile = true;
+            }
         } else {
             if (chance(s.killChance)) run.killAfterWall = between(0.05, 1.5);
             if (chance(s.tamperChance))
@@ -216,6 +230,7 @@ SessionPlan MakeSession(uint64_t seed, const PlanSettings& s) {
         }
         bool offline = run.offlineAtStart;
         run.script = makeScript(run.seconds, offline);
+        run.hostileStore = plan.hostile;
         plan.runs.push_back(std::move(run));
     }
     return plan;

@@ -30,10 +30,13 @@ struct RunPlan {
     double killAfterWall = 0;  // > 0: SIGKILL after this many wall seconds
     StoreTamper tamper = StoreTamper::None;
     bool offlineAtStart = false;
+    // The store was handed values the game never writes (out of range) in this session.
+    bool hostileStore = false;
 };
 
 struct SessionPlan {
     uint64_t seed = 0;
+    bool hostile = false;
     std::vector<RunPlan> runs;
 };
 
@@ -42,6 +45,7 @@ struct PlanSettings {
     double minSeconds = 20, maxSeconds = 90;
     double killChance = 0.08;      // per launch after the first
     double tamperChance = 0.05;    // per launch after the first
+    double hostileChance = 0;      // per session: start from out-of-range stored values
     std::string remoteConfigPath;  // a file with eager interstitial rules; empty = none
 };
 

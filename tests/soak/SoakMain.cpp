@@ -48,7 +48,8 @@ struct Options {
 const char* const USAGE =
     "usage: catroad_soak --catroad PATH [--work DIR] [--seed N] [--budget SECONDS]\n"
     "                    [--attempts N] [--jobs N] [--run-timeout SECONDS] [--session K]\n"
-    "                    [--min-seconds S] [--max-seconds S] [--keep]\n";
+    "                    [--min-seconds S] [--max-seconds S] [--hostile CHANCE] [--keep]\n"
+    "  --hostile: share of sessions that start from out-of-range stored values (default 0)\n";
 
 bool parseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -80,6 +81,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.plan.minSeconds = std::stod(v);
         else if (a == "--max-seconds")
             o.plan.maxSeconds = std::stod(v);
+        else if (a == "--hostile")
+            o.plan.hostileChance = std::stod(v);
         else
             return false;
     }
@@ -272,6 +275,7 @@ class Soaker {
         expect.endTime =
             complete ? run.seconds : (events.empty() ? 0 : events.back().value("t", 0.0));
         expect.complete = complete;
+        expect.hostileStore = run.hostileStore;
         expect.storeBefore = stored;
         TraceReport rep = CheckTrace(events, expect);
         for (const std::string& f : rep.failures) fail(f);
