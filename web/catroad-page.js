@@ -72,6 +72,7 @@
     onCatroadEvent(name, value) {
       page.events[name] = value;
       if (name === 'first-frame') loading.classList.add('done');
+      if (name === 'open-failed') fail('The game could not start drawing with WebGL 2.');
     },
     onRuntimeInitialized() {
       page.events['runtime-ready'] = performance.now();

@@ -361,6 +361,7 @@ bool WebPlatform::Open() {
     if (d.context <= 0) {
         d.early(LogLevel::Error, "window: the browser offers no WebGL 2");
         d.context = 0;
+        catroad_page_event("open-failed", 0);
         return false;
     }
     emscripten_webgl_make_context_current(d.context);
@@ -369,6 +370,7 @@ bool WebPlatform::Open() {
     d.renderer = std::make_unique<Renderer>();
     if (!d.renderer->Init()) {
         d.early(LogLevel::Error, "window: the renderer could not be set up");
+        catroad_page_event("open-failed", 0);
         return false;
     }
     d.updateSize();
