@@ -196,12 +196,13 @@ void AutoplayBot::Step() {
                 Engine::ScriptRunner::Release();
                 pressed = false;
                 nextActionAt = 0;
-                Engine::Trace::Emit("bot", {{"aim", aim == Aim::Perfect ? "perfect"
-                                                    : aim == Aim::Hit   ? "hit"
-                                                                        : "miss"},
-                                            {"jump", jump},
-                                            {"target", target},
-                                            {"scale", s}});
+                if (Engine::Trace::Enabled())
+                    Engine::Trace::Emit("bot", {{"aim", aim == Aim::Perfect ? "perfect"
+                                                        : aim == Aim::Hit   ? "hit"
+                                                                            : "miss"},
+                                                {"jump", jump},
+                                                {"target", target},
+                                                {"scale", s}});
             }
             return;
         }
