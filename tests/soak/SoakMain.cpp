@@ -190,11 +190,12 @@ class Soaker {
         fs::create_directories(data);
 
         std::vector<std::string> failures;
-        StoreValues stored;  // what prefs.txt holds between launches
+        StoreValues stored;    // what prefs.txt holds between launches
+        bool damaged = false;  // prefs.txt is known damaged and not yet set aside
         for (size_t i = 0; i < plan.runs.size(); ++i) {
             if (i > 0 && outOfBudget()) break;
             const size_t before = failures.size();
-            launch(k, i, plan.runs[i], dir, data, stored, failures);
+            launch(i, plan.runs[i], dir, data, stored, damaged, failures);
             if (failures.size() > before) break;  // later launches would only repeat it
         }
         std::lock_guard<std::mutex> lock(mu);
@@ -209,8 +210,17 @@ class Soaker {
         }
     }
 
-    void launch(long k, size_t i, const RunPlan& run, const fs::path& dir, const fs::path& data,
-                StoreValues& stored, std::vector<std::string>& failures) {
+    static int asideFiles(const fs::path& data) {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(data))
+            if (e.path().filename().string().find(Engine::PersistentStore::ASIDE_SUFFIX) !=
+                std::string::npos)
+                ++n;
+        return n;
+    }
+
+    void launch(size_t i, const RunPlan& run, const fs::path& dir, const fs::path& data,
+                StoreValues& stored, bool& damaged, std::vector<std::string>& failures) {
         const std::string tag = fmt::format("launch {}", i);
         auto fail = [&](const std::string& what) { failures.push_back(tag + ": " + what); };
         const fs::path prefsFile = data / std::string(Engine::PersistentStore::FILE_NAME);
@@ -228,6 +238,10 @@ class Soaker {
                 if (at != std::string::npos) text[at] = text[at] == '9' ? '0' : text[at] + 1;
             }
             writeFile(prefsFile, text);
+            damaged = true;
+        }
+        const int asideBefore = asideFiles(data);
+        if (damaged) {
             expect.allowedErrors.push_back("Persistent store: ");
             stored.clear();  // set aside: the defaults apply
         }
@@ -270,7 +284,10 @@ class Soaker {
             fail(line);
 
         std::string traceError;
-        const auto events = ReadTrace(trace.string(), !complete, traceError);
+        std::vector<nlohmann::json> events;
+        // A launch killed at once may not have opened its trace yet.
+        if (complete || fs::exists(trace))
+            events = ReadTrace(trace.string(), !complete, traceError);
         if (!traceError.empty()) fail(traceError);
         expect.endTime =
             complete ? run.seconds : (events.empty() ? 0 : events.back().value("t", 0.0));
@@ -282,8 +299,15 @@ class Soaker {
 
         // The store's file: whole after any launch, and after a launch that ended by itself
         // exactly what the launch saved.
+        if (damaged) {
+            // Killed before the store was opened, the damaged file may still wait there.
+            if (asideFiles(data) > asideBefore)
+                damaged = false;
+            else if (complete)
+                fail("the damaged store file was not set aside");
+        }
         StoreValues file;
-        if (fs::exists(prefsFile)) {
+        if (fs::exists(prefsFile) && !damaged) {
             Engine::PersistentStore::Values values;
             std::string why;
             if (!Engine::PersistentStore::Parse(readFile(prefsFile), values, why))
@@ -298,14 +322,6 @@ class Soaker {
             for (const auto& [key, value] : file)
                 if (!rep.storeAfter.count(key))
                     fail(fmt::format("the file holds {} = {} that nothing saved", key, value));
-        }
-        if (run.tamper != StoreTamper::None) {
-            bool setAside = false;
-            for (const auto& e : fs::directory_iterator(data))
-                if (e.path().filename().string().find(Engine::PersistentStore::ASIDE_SUFFIX) !=
-                    std::string::npos)
-                    setAside = true;
-            if (!setAside) fail("the damaged store file was not set aside");
         }
         stored = file;
 
@@ -324,7 +340,6 @@ class Soaker {
         for (const auto& [name, n] : rep.tapsOk) t.tapsOk[name] += n;
         for (const auto& [state, s] : rep.longestBounded)
             t.longest[state] = std::max(t.longest[state], s);
-        (void)k;
     }
 
     void summary(double wall) {

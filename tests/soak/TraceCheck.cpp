@@ -25,6 +25,9 @@ const char* const POOL_LINES[] = {"橋Objectがありません", "コインObjec
 const std::set<std::string> FROZEN_DURING_ADS = {"state", "landing", "score",
                                                  "coins", "road",    "stage"};
 
+// A picked-up coin's flight to the counter (0.9 s), and a margin.
+constexpr double COIN_FLIGHT_SECONDS = 1.5;
+
 const StoreValues DEFAULTS = {{"userHaveCoinNum", 0},       {"userTakeCatNum", 0},
                               {"userEquipCatId", 0},        {"userBestScorePt", 0},
                               {"userSoundSettingState", 1}, {"userVibSettingState", 1},
@@ -45,9 +48,14 @@ class Checker {
     void Event(const json& ev) {
         const int64_t frame = ev.value("frame", int64_t{0});
         const double t = ev.value("t", 0.0);
-        if (frame != pendingFrame) settleFrame();
+        if (frame != frameNow) {
+            endFrame();
+            frameNow = frame;
+        }
         checkBounded(t, frame);
+        frameT = t;
         const std::string name = ev.value("ev", "");
+        if (name == "text") texts[ev.value("name", "")] = ev.value("text", "");
         if (adShowingSince && FROZEN_DURING_ADS.count(name))
             fail(t, frame,
                  fmt::format("{} event while the ad shown at t={:.3f} is up: game time must "
@@ -87,8 +95,9 @@ class Checker {
 
     void End() {
         // A killed launch stops mid-frame: its last frame cannot be judged.
-        if (expect.complete) settleFrame();
+        if (expect.complete) endFrame();
         checkBounded(expect.endTime, -1);
+        if (expect.complete) checkCoinCounter(expect.endTime);
         if (expect.complete && startStage && expect.endTime >= 2.0 && !expect.hostileStore) {
             const bool legalDue = *startStage == 1 && startAgree == 0;
             if (legalDue != sawLegal)
@@ -156,7 +165,7 @@ class Checker {
         ++report.attempts;
         const int64_t no = ev.value("no", int64_t{0});
         lastStageNo = no;
-        lastStageFrame = frame;
+        stageBuilt = true;
         if (!startStage) {
             startStage = no;
             startAgree = valueOf(store, "userAgree");
@@ -175,11 +184,13 @@ class Checker {
                      fmt::format("coins at start are {} but the store held {}", have, stored));
         }
         coins = have;
+        coinsShownBy = t + COIN_FLIGHT_SECONDS;
         if (have < 0 && !expect.hostileStore)
             fail(t, frame, fmt::format("coins went negative: {}", have));
     }
     void onScore(int64_t now, double t, int64_t frame) {
         score = now;
+        scoreChanged = true;
         if (now < 0 && !expect.hostileStore)
             fail(t, frame, fmt::format("score went negative: {}", now));
     }
@@ -207,7 +218,6 @@ class Checker {
             value != 0 && value != 1)
             bad("a switch is 0 or 1");
         if (key == "userAgree" && value != 1) bad("only an agreement is ever saved");
-        pendingFrame = frame;
         pending.push_back({key, value, t});
     }
 
@@ -217,15 +227,47 @@ class Checker {
             std::optional<int64_t> held;
             if (p.key == "userHaveCoinNum") held = coins;
             if (p.key == "userBestScorePt") held = score;
-            if (p.key == "userNowStageNo" && lastStageFrame == pendingFrame) held = lastStageNo;
-            if (p.key == "userNowStageNo" && lastStageFrame != pendingFrame)
-                fail(p.t, pendingFrame, "the stage number was saved without a stage being built");
+            if (p.key == "userNowStageNo" && stageBuilt) held = lastStageNo;
+            if (p.key == "userNowStageNo" && !stageBuilt)
+                fail(p.t, frameNow, "the stage number was saved without a stage being built");
             if (held && *held != p.value)
-                fail(p.t, pendingFrame,
+                fail(p.t, frameNow,
                      fmt::format("saved {} = {} while the game holds {}", p.key, p.value, *held));
         }
         pending.clear();
-        pendingFrame = -1;
+    }
+
+    // The HUD shows what the game holds once the frame that changed it is over.
+    void checkShown(const char* textName, int64_t value, const char* what) {
+        auto it = texts.find(textName);
+        if (it == texts.end() || expect.hostileStore) return;
+        if (it->second != std::to_string(value))
+            fail(frameT, frameNow,
+                 fmt::format("{} shows \"{}\" while the game holds {} {}", textName, it->second,
+                             what, value));
+    }
+
+    // A picked-up coin flies to the counter before the counter counts it; other changes
+    // show at once. The flight stands still while an ad is up.
+    void checkCoinCounter(double t) {
+        if (!coinsShownBy || t < *coinsShownBy) return;
+        if (adShowingSince || state == "AdPlay") {
+            coinsShownBy = t + COIN_FLIGHT_SECONDS;
+            return;
+        }
+        coinsShownBy.reset();
+        checkShown("textCoinCnt", coins.value_or(0), "coins");
+    }
+
+    void endFrame() {
+        settleFrame();
+        checkCoinCounter(frameT);
+        if (stageBuilt) {
+            checkShown("textNowStageNo", lastStageNo, "stage");
+            checkShown("textNextStageNo", lastStageNo + 1, "next stage");
+        }
+        if (scoreChanged) checkShown("textScore", score, "score");
+        stageBuilt = scoreChanged = false;
     }
 
     void onLog(const std::string& level, const std::string& text, double t, int64_t frame) {
@@ -264,10 +306,13 @@ class Checker {
     std::optional<int64_t> coins;
     int64_t score = 0;
     int64_t lastStageNo = 0;
-    int64_t lastStageFrame = -1;
 
     std::vector<Pending> pending;
-    int64_t pendingFrame = -1;
+    int64_t frameNow = -1;
+    double frameT = 0;
+    bool stageBuilt = false, scoreChanged = false;
+    std::optional<double> coinsShownBy;  // the counter must have caught up by then
+    std::map<std::string, std::string> texts;
 };
 
 }  // namespace

@@ -37,6 +37,9 @@ json logLine(int64_t frame, double t, const char* level, const char* text) {
 json dialog(int64_t frame, double t, const char* name, bool open) {
     return ev(frame, t, "dialog", {{"name", name}, {"open", open}});
 }
+json text(int64_t frame, double t, const char* name, const char* shown) {
+    return ev(frame, t, "text", {{"name", name}, {"text", shown}});
+}
 json report(int64_t frame, double t, const char* name) {
     return ev(frame, t, "report", {{"name", name}});
 }
@@ -151,6 +154,18 @@ TEST(SoakTraceCheck, FlagsEachFaultAndPassesSoundPlay) {
                ev(120, 3.4, "landing", {{"success", true}, {"jump", 0}, {"just", false}}),
                report(300, 7.5, "RecieveAdPlayStartEnd"), state(300, 7.5, "Wait")}),
          10, AGREED, "landing event while the ad shown at t=2.500 is up"},
+        {"the coin counter catches up once the coin has flown",
+         with(agreedStart(), {text(2, 0.04, "textCoinCnt", "0"), coins(100, 2.0, 1),
+                              text(141, 2.9, "textCoinCnt", "1"), state(300, 7.0, "Wait")}),
+         10, AGREED, ""},
+        {"a coin counter left behind",
+         with(agreedStart(),
+              {text(2, 0.04, "textCoinCnt", "0"), coins(100, 2.0, 1), state(300, 7.0, "Wait")}),
+         10, AGREED, "textCoinCnt shows \"0\" while the game holds coins 1"},
+        {"the stage shown is the stage built",
+         with(agreedStart(), {text(300, 7.0, "textNowStageNo", "1"), stage(300, 7.0, 2),
+                              prefs(300, 7.0, "userNowStageNo", 2)}),
+         10, AGREED, "textNowStageNo shows \"1\" while the game holds stage 2"},
         {"legal pages on a fresh store",
          {coins(2, 0.04, 0), stage(2, 0.04, 1), state(25, 0.55, "Legal_Terms")},
          10,
