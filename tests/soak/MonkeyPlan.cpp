@@ -28,6 +28,7 @@ double between(double a, double b) {
 class ScriptWriter {
   public:
     void Wait(double s) {
+        s = std::round(s * 1000) / 1000;  // as written, so the time adds up as the game reads it
         if (s <= 0) return;
         out += fmt::format("wait {:.3f}\n", s);
         t += s;
@@ -36,6 +37,7 @@ class ScriptWriter {
     void Line(const std::string& line) { out += line + "\n"; }
     // Every press gets its release: a finger left down forever is a choice, not a fault.
     void Hold(double s) {
+        s = std::round(s * 1000) / 1000;
         out += fmt::format("hold {:.3f}\n", s);
         t += s;
     }
@@ -132,9 +134,13 @@ std::string makeScript(double seconds, bool& offline) {
         if (r < 30) {
             w.Wait(between(0.1, 4.0));
         } else if (r < 45) {  // a burst of random taps
-            for (int i = Random::Range(1, 6); i > 0; --i) {
-                w.Tap(pick(names));
-                w.Wait(chance(0.5) ? 0 : between(0.02, 0.4));
+            // Now and then frantic: many taps a frame apart, and double taps.
+            const bool frantic = chance(0.15);
+            for (int i = frantic ? Random::Range(10, 30) : Random::Range(1, 6); i > 0; --i) {
+                const std::string& name = pick(names);
+                w.Tap(name);
+                if (chance(0.2)) w.Tap(name);
+                w.Wait(chance(0.5) ? 0 : frantic ? 1.0 / 45 : between(0.02, 0.4));
             }
         } else if (r < 57) {
             macro(w);
