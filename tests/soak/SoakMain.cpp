@@ -99,6 +99,22 @@ void writeFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
+// Records of type "event" in a JSON Lines file; `torn` counts lines that do not parse.
+int eventRecords(const fs::path& file, int& torn) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    int n = 0;
+    torn = 0;
+    while (std::getline(in, line)) {
+        const nlohmann::json r = nlohmann::json::parse(line, nullptr, false);
+        if (r.is_discarded() || !r.is_object())
+            ++torn;
+        else if (r.value("type", "") == "event")
+            ++n;
+    }
+    return n;
+}
+
 // Sanitizer reports, and anything else a headless run should never print.
 std::vector<std::string> stderrProblems(const std::string& text) {
     std::vector<std::string> out;
@@ -190,12 +206,13 @@ class Soaker {
         fs::create_directories(data);
 
         std::vector<std::string> failures;
-        StoreValues stored;    // what prefs.txt holds between launches
-        bool damaged = false;  // prefs.txt is known damaged and not yet set aside
+        StoreValues stored;         // what prefs.txt holds between launches
+        bool damaged = false;       // prefs.txt is known damaged and not yet set aside
+        bool killedBefore = false;  // a kill may have torn the services' last record
         for (size_t i = 0; i < plan.runs.size(); ++i) {
             if (i > 0 && outOfBudget()) break;
             const size_t before = failures.size();
-            launch(i, plan.runs[i], dir, data, stored, damaged, failures);
+            launch(i, plan.runs[i], dir, data, stored, damaged, killedBefore, failures);
             if (failures.size() > before) break;  // later launches would only repeat it
         }
         std::lock_guard<std::mutex> lock(mu);
@@ -220,7 +237,8 @@ class Soaker {
     }
 
     void launch(size_t i, const RunPlan& run, const fs::path& dir, const fs::path& data,
-                StoreValues& stored, bool& damaged, std::vector<std::string>& failures) {
+                StoreValues& stored, bool& damaged, bool& killedBefore,
+                std::vector<std::string>& failures) {
         const std::string tag = fmt::format("launch {}", i);
         auto fail = [&](const std::string& what) { failures.push_back(tag + ": " + what); };
         const fs::path prefsFile = data / std::string(Engine::PersistentStore::FILE_NAME);
@@ -241,6 +259,9 @@ class Soaker {
             damaged = true;
         }
         const int asideBefore = asideFiles(data);
+        int torn = 0;
+        const int analyticsBefore = eventRecords(data / "analytics.jsonl", torn);
+        const int attributionBefore = eventRecords(data / "attribution.jsonl", torn);
         if (damaged) {
             expect.allowedErrors.push_back("Persistent store: ");
             stored.clear();  // set aside: the defaults apply
@@ -299,6 +320,23 @@ class Soaker {
 
         // The store's file: whole after any launch, and after a launch that ended by itself
         // exactly what the launch saved.
+        // The services' records: every event the launch sent is in its file, whole.
+        if (complete) {
+            int tornA = 0, tornB = 0;
+            const int analytics = eventRecords(data / "analytics.jsonl", tornA) - analyticsBefore;
+            const int attribution =
+                eventRecords(data / "attribution.jsonl", tornB) - attributionBefore;
+            if (!killedBefore && tornA + tornB > 0)
+                fail(fmt::format("{} torn lines in the analytics and attribution records",
+                                 tornA + tornB));
+            if (analytics != rep.analyticsEvents)
+                fail(fmt::format("{} analytics events sent, {} recorded", rep.analyticsEvents,
+                                 analytics));
+            if (attribution != rep.attributionEvents)
+                fail(fmt::format("{} attribution events sent, {} recorded", rep.attributionEvents,
+                                 attribution));
+        }
+        if (r.killedOnPurpose) killedBefore = true;
         if (damaged) {
             // Killed before the store was opened, the damaged file may still wait there.
             if (asideFiles(data) > asideBefore)

@@ -84,7 +84,10 @@ class Checker {
             adShowingSince = t;
         } else if (name == "landing")
             ++report.landings;
-        else if (name == "analytics" && ev.value("name", "") == "level_end") {
+        else if (name == "attribution")
+            ++report.attributionEvents;
+        if (name == "analytics") ++report.analyticsEvents;
+        if (name == "analytics" && ev.value("name", "") == "level_end") {
             const json params = ev.value("params", json::object());
             if (params.value("success", "") == "cleared")
                 ++report.clears;

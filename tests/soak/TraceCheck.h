@@ -41,6 +41,7 @@ struct TraceReport {
     std::vector<std::string> failures;
     int attempts = 0;  // stage builds
     int landings = 0, clears = 0, falls = 0, adsShown = 0, purchases = 0;
+    int analyticsEvents = 0, attributionEvents = 0;  // as the services received them
     std::map<std::string, int> tapsOk;
     std::map<std::string, double> longestBounded;  // per state
     StoreValues storeAfter;  // storeBefore with every save of the launch applied
