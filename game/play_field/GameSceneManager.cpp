@@ -1,5 +1,7 @@
 #include "game/play_field/GameSceneManager.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -71,7 +73,9 @@ void GameSceneManager::Start() {
     SoundController->BgmCtr(true);
 
     loadCoinNum();
-    nowStageNo = TestPlayerPrefs->LoadNowStage();
+    // A stored number from outside the game's range (a damaged or edited store) would
+    // overflow the next-stage arithmetic; play resumes within 1…1000.
+    nowStageNo = std::clamp(TestPlayerPrefs->LoadNowStage(), 1, ScoreRules::MAX_STAGE_NO);
     userBuyCatId = TestPlayerPrefs->LoadUserTakeCatNum();
     CatSelectController->Init();
 
@@ -318,7 +322,7 @@ void GameSceneManager::RecieveClearDialogClose(int32_t incentiveCoin, bool isCoi
         AdManager->AdCoinUp();
         return;
     }
-    setCoins(haveCoinNum + incentiveCoin);
+    setCoins(ScoreRules::AddCoins(haveCoinNum, incentiveCoin));
     UiController->CoinRenew(haveCoinNum);
     HaveCoinNumSave();
     AppFirebaseClient::LogEventEarnVirtualCurrency(VirtualCurrencyName::Star, incentiveCoin);
@@ -509,7 +513,7 @@ bool GameSceneManager::bestScoreRecord() {
 }
 
 void GameSceneManager::CoinCntupWork(Engine::Vector3 pos) {
-    setCoins(haveCoinNum + 1);
+    setCoins(ScoreRules::AddCoins(haveCoinNum, 1));
     UiController->CoinGetAnimation(pos, haveCoinNum);
     AppFirebaseClient::LogEventEarnVirtualCurrency(VirtualCurrencyName::Star, 1);
 }
@@ -519,7 +523,7 @@ void GameSceneManager::HaveCoinNumSave() {
 }
 
 void GameSceneManager::loadCoinNum() {
-    haveCoinNum = TestPlayerPrefs->LoadUserHaveCoinNum();
+    haveCoinNum = std::max(0, TestPlayerPrefs->LoadUserHaveCoinNum());
     if (Engine::Trace::Enabled()) Engine::Trace::Emit("coins", {{"have", haveCoinNum}});
 }
 

@@ -56,7 +56,12 @@ float ScoreRules::CameraMoveTime(float playerMoveTime) {
 }
 
 int32_t ScoreRules::NextStageNo(int32_t nowStageNo) {
-    return std::min(nowStageNo + 1, MAX_STAGE_NO);
+    return nowStageNo >= MAX_STAGE_NO ? MAX_STAGE_NO : nowStageNo + 1;
+}
+
+int32_t ScoreRules::AddCoins(int32_t have, int32_t add) {
+    int64_t sum = static_cast<int64_t>(have) + add;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
 }
 
 bool ScoreRules::IsContinueOffered(bool isContinuePlay, int32_t hereBlockNo, int32_t nowScore) {

@@ -41,6 +41,8 @@ class ScoreRules {
     static float CameraMoveTime(float playerMoveTime);
 
     // The stage number that follows a clear.
+    // The purse after adding `add` coins, kept within 0…INT32_MAX.
+    static int32_t AddCoins(int32_t have, int32_t add);
     static int32_t NextStageNo(int32_t nowStageNo);
 
     // Whether the continue dialog offers a continue after a fall.
