@@ -192,9 +192,10 @@ void StageCheck::CheckRows(const std::vector<BlockPutData>& rows, std::vector<St
             numbered = false;
         }
     }
+    // The builder ignores them: the start block always faces Right and stands still.
     if (rows[0].IsRootChange || rows[0].IsMove)
         issues.push_back(
-            {1, "the start row can neither turn nor move; its flags must be No", false});
+            {1, "the start row's turn and move flags are ignored; write No for both", true});
     if (!numbered) return;
 
     std::vector<StageLayoutBlock> blocks;

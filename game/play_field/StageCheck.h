@@ -15,7 +15,8 @@ namespace GameScene {
 struct StageIssue {
     int line = 0;  // 1-based line of the file; 0 = the file as a whole
     std::string message;
-    // Style problems that still build (typos that read as a default, blocks out of view).
+    // Style problems that still build (typos that read as a default, blocks out of view,
+    // start-row flags the builder ignores).
     bool lint = false;
 };
 
@@ -44,7 +45,8 @@ class StageCheck {
     // and left out. Returns whether every line was well formed.
     static bool ParseRows(std::string_view text, std::vector<BlockPutData>& rows,
                           std::vector<StageIssue>* issues = nullptr);
-    // What a build needs of parsed rows: numbering, first row, pool limits, geometry.
+    // What a build needs of parsed rows: numbering, pool limits, geometry (and a style note
+    // on start-row flags).
     static void CheckRows(const std::vector<BlockPutData>& rows, std::vector<StageIssue>& issues);
     // Everything: format, build rules and lint. For the checker tool and tests.
     static std::vector<StageIssue> CheckText(std::string_view text);

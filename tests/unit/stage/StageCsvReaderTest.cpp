@@ -67,6 +67,24 @@ TEST_F(StageReaderFallback, ReadsAGoodFileAsItIs) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The builder ignores a start row's flags, so a file with them is still its own layout.
+TEST_F(StageReaderFallback, StartRowFlagsDoNotReplaceTheFile) {
+    for (const char* start : {"0,L,1,Yes,No\n", "0,L,1,No,Yes\n", "0,M,7,Move,Move\n"}) {
+        SCOPED_TRACE(start);
+        write(13, straight(3, 1));
+        write(12, std::string(start) + "1,L,2,No,No\n2,L,1,No,No\n");
+        StageCsvReader fresh;
+        errors.clear();
+        warnings.clear();
+        auto rows = fresh.ResBlockPutData(12);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[1].DistanceLv, 2);
+        EXPECT_EQ(fresh.LastReadId(), 12);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
+}
+
 TEST_F(StageReaderFallback, BrokenFileFallsBackWithinItsLevelAndIsLoggedOnce) {
     struct Case {
         const char* name;
