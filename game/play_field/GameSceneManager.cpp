@@ -157,7 +157,8 @@ void GameSceneManager::stageCreate() {
 void GameSceneManager::uiInit() {
     UiController->ScoreRenew(std::to_string(nowScore));
     UiController->NowStageNoDraw(std::to_string(nowStageNo));
-    UiController->NextStageNoDraw(std::to_string(nowStageNo + 1));
+    // The stage a clear leads to: the last stage leads to itself.
+    UiController->NextStageNoDraw(std::to_string(ScoreRules::NextStageNo(nowStageNo)));
     UiController->StageProgressBarRenew(hereBlockNo, maxBlockNum);
     UiController->CoinRenew(haveCoinNum);
     UiController->DispDetailResult(false, 0, 0);

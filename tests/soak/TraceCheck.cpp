@@ -267,7 +267,8 @@ class Checker {
         checkCoinCounter(frameT);
         if (stageBuilt) {
             checkShown("textNowStageNo", lastStageNo, "stage");
-            checkShown("textNextStageNo", lastStageNo + 1, "next stage");
+            checkShown("textNextStageNo", std::min<int64_t>(lastStageNo + 1, STAGE_MAX),
+                       "next stage");
         }
         if (scoreChanged) checkShown("textScore", score, "score");
         stageBuilt = scoreChanged = false;

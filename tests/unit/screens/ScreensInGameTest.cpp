@@ -62,6 +62,24 @@ TEST_F(ScreensInGame, HudAtTheStartOfPlay) {
               static_cast<int>(siblings.size()) - 2);
 }
 
+// The next-stage label names the stage a clear leads to; the last stage leads to itself.
+TEST_F(ScreensInGame, HudNamesTheStageAClearLeadsTo) {
+    struct Case {
+        int32_t stage;
+        const char* now;
+        const char* next;
+    } cases[] = {{2, "2", "3"}, {999, "999", "1000"}, {1000, "1000", "1000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        TearDown();
+        SetUp();
+        BootAgreed(c.stage);
+        ASSERT_TRUE(RunUntilState(GameState::Wait));
+        EXPECT_EQ(Ui().textNowStageNo->GetText(), c.now);
+        EXPECT_EQ(Ui().textNextStageNo->GetText(), c.next);
+    }
+}
+
 TEST_F(ScreensInGame, CoinTouchedByTheCatFliesToTheCounterAndIsSavedAtTheLoss) {
     BootStage(STRAIGHT_8);
     GameScene::CoinController* coin = Manager().BlockPutController->PutCoins_pool.at(0);
