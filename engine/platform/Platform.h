@@ -1,5 +1,10 @@
 #pragma once
 // A way to run the game: it supplies frame times and input, and shows frames.
+#include <memory>
+#include <string_view>
+
+#include "engine/prefs/DataFolderLock.h"
+
 namespace Engine {
 
 class Platform {
@@ -12,6 +17,16 @@ class Platform {
     // Draws the frame that just ran and waits for the next one if it paces frames.
     virtual void Present() = 0;
     virtual bool Headless() const = 0;
+
+    // The lock that keeps one copy of the game per data folder. The default, an advisory
+    // lock file, serves every host with a real file system; the browser brings its own.
+    virtual std::unique_ptr<DataFolderLock> MakeDataFolderLock();
+    // Tells the player why the game cannot start (a window shows a message box). The caller
+    // has already written the same text as an error line.
+    virtual void ShowStartFailure(std::string_view title, std::string_view text) {
+        (void)title;
+        (void)text;
+    }
 };
 
 }  // namespace Engine

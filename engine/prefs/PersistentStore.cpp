@@ -157,6 +157,25 @@ ReadResult readFile(const std::filesystem::path& path, std::string& text, std::s
     return ReadResult::Ok;
 }
 
+// "prefs.txt.tmp" (older builds) and "prefs.txt.tmp-<pid>"; only plain files and links
+// are ours to remove.
+void removeLeftoverTemps(const std::filesystem::path& folder) {
+    std::string prefix(PersistentStore::FILE_NAME);
+    prefix += PersistentStore::TEMP_SUFFIX;
+    std::error_code ec;
+    bool removed = false;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name != prefix && !name.starts_with(prefix + "-")) continue;
+        const auto type = e.symlink_status(ec).type();
+        if (type != std::filesystem::file_type::regular &&
+            type != std::filesystem::file_type::symlink)
+            continue;
+        if (::unlink(e.path().c_str()) == 0) removed = true;
+    }
+    if (removed) syncFolder(folder);
+}
+
 PersistentStore::AfterSaveHook& afterSaveHook() {
     static PersistentStore::AfterSaveHook hook;
     return hook;
@@ -177,6 +196,13 @@ std::filesystem::path PersistentStore::FilePath() const {
     return folder.empty() ? std::filesystem::path() : folder / FILE_NAME;
 }
 
+std::filesystem::path PersistentStore::TempPath() const {
+    if (folder.empty()) return {};
+    std::filesystem::path temp = FilePath();
+    temp += std::string(TEMP_SUFFIX) + "-" + std::to_string(::getpid());
+    return temp;
+}
+
 void PersistentStore::Close() {
     folder.clear();
     values.clear();
@@ -192,10 +218,7 @@ bool PersistentStore::Open(const std::filesystem::path& dataDir) {
     const std::filesystem::path file = FilePath();
 
     // A temp file is only ever a save that did not reach its rename: the real file is intact.
-    std::filesystem::path temp = file;
-    temp += TEMP_SUFFIX;
-    std::error_code ec;
-    if (std::filesystem::remove(temp, ec)) syncFolder(folder);
+    removeLeftoverTemps(folder);
 
     std::string text, why;
     switch (readFile(file, text, why)) {
@@ -279,8 +302,7 @@ bool PersistentStore::Save() {
     bool durable = false;
     if (IsOpen() && !keepFile) {
         const std::filesystem::path file = FilePath();
-        std::filesystem::path temp = file;
-        temp += TEMP_SUFFIX;
+        const std::filesystem::path temp = TempPath();
         const std::string text = Serialize(values);
         int err = 0;
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);

@@ -22,6 +22,7 @@ class PersistentStore {
     using Values = std::map<std::string, int32_t, std::less<>>;
 
     static constexpr std::string_view FILE_NAME = "prefs.txt";
+    // A save writes "prefs.txt.tmp-<process id>", so two processes never share a temp file.
     static constexpr std::string_view TEMP_SUFFIX = ".tmp";
     static constexpr std::string_view ASIDE_SUFFIX = ".corrupt-";
     static constexpr int FORMAT_VERSION = 1;
@@ -36,15 +37,18 @@ class PersistentStore {
     PersistentStore(const PersistentStore&) = delete;
     PersistentStore& operator=(const PersistentStore&) = delete;
 
-    // Forgets the values in memory and loads <dataDir>/prefs.txt. A leftover temp file from
-    // an interrupted save is removed. An empty path keeps the store in memory. Returns false when
-    // the stored file was unusable (it has been moved aside and the defaults apply).
+    // Forgets the values in memory and loads <dataDir>/prefs.txt. Leftover temp files of
+    // interrupted saves are removed (the caller holds the data folder, so none is live). An empty
+    // path keeps the store in memory. Returns false when the stored file was unusable (it has been
+    // moved aside and the defaults apply).
     bool Open(const std::filesystem::path& dataDir);
     // Back to an empty, memory-only store.
     void Close();
     bool IsOpen() const { return !folder.empty(); }
     const std::filesystem::path& Folder() const { return folder; }
     std::filesystem::path FilePath() const;
+    // The temp file this process's saves go through.
+    std::filesystem::path TempPath() const;
 
     int32_t GetInt(std::string_view key, int32_t defaultValue) const;
     void SetInt(std::string_view key, int32_t value);

@@ -31,7 +31,10 @@ void AddScriptVerbs(Engine::ScriptSyntax& syntax) {
 }
 
 bool Start(const AppOptions& o, std::string& error) {
-    std::filesystem::path dir = DataDir::Prepare(o.dataDir);
+    return Start(o, DataDir::Prepare(o.dataDir), error);
+}
+
+bool Start(const AppOptions& o, const std::filesystem::path& dir, std::string& error) {
     Engine::PersistentStore& store = Engine::PersistentStore::Instance();
     store.Open(dir);
     for (const auto& [key, value] : o.prefs) store.SetInt(key, value);

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide pieces around the scenes: the store, the SDK stand-ins, the bot,
 // and the script verbs that drive them.
+#include <filesystem>
 #include <string>
 
 #include "engine/platform/headless/Script.h"
@@ -12,6 +13,8 @@ namespace AppServices {
 void AddScriptVerbs(Engine::ScriptSyntax& syntax);
 // Opens the data folder and the store, applies --pref, configures the SDK stand-ins.
 bool Start(const AppOptions& options, std::string& error);
+// The same with a data folder already prepared (and locked) by the caller.
+bool Start(const AppOptions& options, const std::filesystem::path& dataDir, std::string& error);
 void AttachScript(Engine::ScriptRunner& runner);
 void RegisterScenes();
 void AfterFrame();

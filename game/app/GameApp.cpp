@@ -20,6 +20,8 @@
 #include "engine/platform/headless/ScriptRunner.h"
 #include "engine/resources/Resources.h"
 #include "game/app/AppServices.h"
+#include "game/app/DataDir.h"
+#include "game/app/StartMessages.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ struct GameRun::State {
     TraceOutput trace;
     Engine::ScriptSyntax syntax;
     std::optional<Engine::ScriptRunner> script;
+    std::unique_ptr<Engine::DataFolderLock> folderLock;
     double limit = -1;
     bool running = false;  // Start went through and Stop has not run yet
     int exitCode = 0;
@@ -144,8 +147,29 @@ int GameRun::Start() {
     else if (platform.Headless())
         Engine::Host::ForceOnline(true);
 
+    // One copy per data folder: a second one leaves the folder as it found it.
+    const std::filesystem::path dataDir = DataDir::Prepare(o.dataDir);
+    if (!dataDir.empty()) {
+        st.folderLock = platform.MakeDataFolderLock();
+        std::string why;
+        switch (st.folderLock->Acquire(dataDir, why)) {
+            case Engine::DataFolderLock::Answer::Acquired:
+                break;
+            case Engine::DataFolderLock::Answer::HeldElsewhere: {
+                const StartMessage m =
+                    StartMessages::AlreadyRunning(Engine::Host::SystemLanguage(), dataDir);
+                std::fprintf(stderr, "catroad: %s\n", m.text.c_str());
+                platform.ShowStartFailure(m.title, m.text);
+                return ALREADY_RUNNING_EXIT;
+            }
+            case Engine::DataFolderLock::Answer::Unavailable:
+                Engine::Log::WarningF("Data folder lock: {}; another copy is not kept out", why);
+                break;
+        }
+    }
+
     std::string startError;
-    if (!AppServices::Start(o, startError)) {
+    if (!AppServices::Start(o, dataDir, startError)) {
         std::fprintf(stderr, "catroad: %s\n", startError.c_str());
         return 2;
     }
@@ -182,6 +206,7 @@ int GameRun::Stop() {
     if (!st.running) return st.exitCode;
     st.running = false;
     AppServices::Stop();
+    if (st.folderLock) st.folderLock->Release();
     Engine::SceneManager::UnloadAll();
     Engine::MainThread::Clear();
     Engine::Log::RemoveSink(st.traceSink);

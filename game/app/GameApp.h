@@ -5,6 +5,9 @@
 #include "engine/platform/Platform.h"
 #include "game/app/CommandLine.h"
 
+// Exit status of a copy that found its data folder held by another running copy.
+inline constexpr int ALREADY_RUNNING_EXIT = 3;
+
 // One run of the game in steps, for a host that owns the frame loop (the browser runs
 // Frame from its animation frames); RunGame drives the same steps in a plain loop.
 class GameRun {

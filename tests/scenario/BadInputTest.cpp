@@ -85,7 +85,16 @@ class BadInput : public ::testing::Test {
                                          trace.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         Played p;
-        p.run = GameTest::RunGame(args, dir.Path() / "log", 120);
+        if (beforeExec.empty()) {
+            p.run = GameTest::RunGame(args, dir.Path() / "log", 120);
+        } else {
+            // The shell's own process id is the game's after exec.
+            std::vector<std::string> shell = {"-c", beforeExec + " && exec \"$0\" \"$@\"",
+                                              CATROAD_EXE};
+            shell.insert(shell.end(), args.begin(), args.end());
+            GameTest::GameProcess game;
+            if (game.StartProgram("sh", shell, dir.Path() / "log")) p.run = game.Wait(120);
+        }
         p.trace = GameTest::ReadTrace(trace);
         for (const auto& e : p.Events("log"))
             if (e.value("level", "") == "error") p.errors.push_back(e.value("text", ""));
@@ -110,6 +119,7 @@ class BadInput : public ::testing::Test {
     GameTest::TempDir dir{"badinput"};
     fs::path resources;
     int runs = 0;
+    std::string beforeExec;  // a shell command run just before the game, in its process
 };
 
 // ---- stage files --------------------------------------------------------------------
@@ -289,8 +299,9 @@ TEST_F(BadInput, UnusableStoreFileIsMovedAsideWholeAndPlayStartsFresh) {
 }
 
 TEST_F(BadInput, FolderThatCannotBeWrittenKeepsWhatWasStoredAndSaysSoOnce) {
-    // A leftover folder where the save's temp file goes: every save fails, also for root.
-    fs::create_directories(DataDir() / "prefs.txt.tmp" / "in-the-way");
+    // A folder where this process's temp file goes: every save fails, also for root.
+    fs::create_directories(DataDir());
+    beforeExec = "mkdir -p '" + (DataDir() / "prefs.txt.tmp-").string() + "'$$/in-the-way";
     const std::string before =
         storeFile({{"userAgree", 1}, {"userHaveCoinNum", 777}, {"userNowStageNo", 2}});
     writeFile(DataDir() / "prefs.txt", before);

@@ -122,9 +122,7 @@ class Lane {
     // The file as the kill left it: whole, one generation, switches 0 or 1.
     bool checkFile(int32_t before, int32_t killed, int32_t& now) {
         const fs::path file = dataDir() / Engine::PersistentStore::FILE_NAME;
-        fs::path temp = file;
-        temp += Engine::PersistentStore::TEMP_SUFFIX;
-        if (fs::exists(temp)) ++result.killedMidSave;
+        if (hasTempFile()) ++result.killedMidSave;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(dataDir(), ec))  // absent if killed early
             if (e.path().filename().string().find(Engine::PersistentStore::ASIDE_SUFFIX) !=
@@ -198,13 +196,20 @@ class Lane {
                              v.coins));
             return false;
         }
-        fs::path temp = dataDir() / Engine::PersistentStore::FILE_NAME;
-        temp += Engine::PersistentStore::TEMP_SUFFIX;
-        if (fs::exists(temp)) {
+        if (hasTempFile()) {
             fail("restart left the temp file of the interrupted save");
             return false;
         }
         return true;
+    }
+
+    bool hasTempFile() {
+        std::string prefix(Engine::PersistentStore::FILE_NAME);
+        prefix += Engine::PersistentStore::TEMP_SUFFIX;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dataDir(), ec))
+            if (e.path().filename().string().starts_with(prefix)) return true;
+        return false;
     }
 
     int index;

@@ -100,8 +100,9 @@ class GameProcess {
         return rc == 0;
     }
 
-    void Kill() {
-        if (pid > 0) ::kill(pid, SIGKILL);
+    void Kill() { Signal(SIGKILL); }
+    void Signal(int sig) {
+        if (pid > 0) ::kill(pid, sig);
     }
 
     // Waits until it ends; after `timeoutSeconds` it is killed and the run marked so.

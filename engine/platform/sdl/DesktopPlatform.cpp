@@ -468,6 +468,11 @@ const RenderStats& DesktopPlatform::LastFrameStats() const {
     return impl->renderer->Stats();
 }
 
+void DesktopPlatform::ShowStartFailure(std::string_view title, std::string_view text) {
+    const std::string t(title), m(text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), impl->window);
+}
+
 bool DesktopPlatform::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl->handle(e);

@@ -10,6 +10,7 @@
 // once a second (busy = the frame's work without the pacing sleep).
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/RenderStats.h"
@@ -34,6 +35,8 @@ class DesktopPlatform : public Platform {
     float FrameDelta() override;
     void Present() override;
     bool Headless() const override { return false; }
+    // A message box over the window; it waits until the player closes it.
+    void ShowStartFailure(std::string_view title, std::string_view text) override;
 
     // What the last frame cost.
     const RenderStats& LastFrameStats() const;

@@ -48,7 +48,7 @@ TEST_F(StoreCrash, KillDuringSavesLeavesTheOldOrANewerWholeSet) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        if (fs::exists(dir / "prefs.txt.tmp")) ++cutMidSave;
+        if (!PrefsTest::TempFileNames(dir).empty()) ++cutMidSave;
 
         PersistentStore s;
         ASSERT_TRUE(s.Open(dir));
@@ -63,6 +63,40 @@ TEST_F(StoreCrash, KillDuringSavesLeavesTheOldOrANewerWholeSet) {
     // The children really were saving (how often depends on how busy the machine is).
     EXPECT_GT(last, 0);
     RecordProperty("killed_with_temp_file", cutMidSave);
+}
+
+}  // namespace
+
+namespace {
+
+// Two processes saving into one folder (no lock between them) never show a reader a torn
+// or empty file: each writes its own temp file and renames it whole.
+TEST_F(StoreCrash, TwoWritersOnOneFolderNeverShowATornFile) {
+    pid_t writers[2];
+    for (int i = 0; i < 2; ++i) {
+        writers[i] = ::fork();
+        ASSERT_GE(writers[i], 0);
+        if (writers[i] == 0) saveForever(dir, 1 + i * 1000000);
+    }
+    int reads = 0, bad = 0;
+    std::string firstBad;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) {
+        if (!fs::exists(StoreFile())) continue;
+        PersistentStore::Values values;
+        std::string error;
+        ++reads;
+        if (!PersistentStore::Parse(PrefsTest::ReadAll(StoreFile()), values, error)) {
+            if (bad++ == 0) firstBad = error;
+        }
+    }
+    for (pid_t pid : writers) {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(bad, 0) << bad << " of " << reads << " reads failed, first: " << firstBad;
 }
 
 }  // namespace

@@ -119,19 +119,29 @@ TEST_F(StoreTest, FileIsReadableText) {
     EXPECT_EQ(text, WithChecksum("#kvstore 1\nuserAgree 1\nuserBestScorePt 42\n"));
 }
 
-TEST_F(StoreTest, LeftoverTempFileIsRemovedAndIgnored) {
+TEST_F(StoreTest, LeftoverTempFilesAreRemovedAndIgnored) {
     {
         PersistentStore s;
         ASSERT_TRUE(s.Open(dir));
         s.SetInt("a", 1);
         ASSERT_TRUE(s.Save());
     }
-    WriteAll(dir / "prefs.txt.tmp", "#kvstore 1\na 99\n");  // a save cut short
+    // Saves cut short: an older build's name and another process's.
+    for (const char* name : {"prefs.txt.tmp", "prefs.txt.tmp-1", "prefs.txt.tmp-99999"})
+        WriteAll(dir / name, "#kvstore 1\na 99\n");
+    fs::create_directory(dir / "prefs.txt.tmp-7");  // not a file of ours: left alone
     PersistentStore s;
     ASSERT_TRUE(s.Open(dir));
     EXPECT_EQ(s.GetInt("a", 0), 1);
-    EXPECT_FALSE(fs::exists(dir / "prefs.txt.tmp"));
+    EXPECT_EQ(PrefsTest::TempFileNames(dir), std::vector<std::string>{"prefs.txt.tmp-7"});
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StoreTest, EachProcessSavesThroughItsOwnTempFile) {
+    PersistentStore s;
+    ASSERT_TRUE(s.Open(dir));
+    EXPECT_EQ(s.TempPath().filename().string(), "prefs.txt.tmp-" + std::to_string(::getpid()));
+    EXPECT_TRUE(PersistentStore().TempPath().empty()) << "a memory-only store has none";
 }
 
 TEST_F(StoreTest, WithoutAFolderTheStoreIsMemoryOnly) {

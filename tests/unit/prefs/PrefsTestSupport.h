@@ -58,6 +58,14 @@ inline std::vector<std::string> FileNames(const fs::path& dir) {
     return names;
 }
 
+// Temp files of saves in `dir` ("prefs.txt.tmp", "prefs.txt.tmp-<pid>").
+inline std::vector<std::string> TempFileNames(const fs::path& dir) {
+    std::vector<std::string> temps;
+    for (const std::string& name : FileNames(dir))
+        if (name.starts_with("prefs.txt.tmp")) temps.push_back(name);
+    return temps;
+}
+
 // True when permission bits hold for this process (they do not for root).
 inline bool PermissionsApply(const fs::path& readOnlyDir) {
     fs::path probe = readOnlyDir / "probe";

@@ -1,0 +1,11 @@
+#include "engine/platform/Platform.h"
+
+#include "engine/prefs/AdvisoryFolderLock.h"
+
+namespace Engine {
+
+std::unique_ptr<DataFolderLock> Platform::MakeDataFolderLock() {
+    return std::make_unique<AdvisoryFolderLock>();
+}
+
+}  // namespace Engine
