@@ -6,6 +6,13 @@
 #include "engine/core/Scene.h"
 
 namespace Engine {
+namespace {
+unsigned long orderVersion = 0;
+}  // namespace
+
+unsigned long Transform::OrderVersion() {
+    return orderVersion;
+}
 
 Vector3 Transform::Position() const {
     return parent ? parent->LocalToWorldMatrix().MultiplyPoint(localPosition) : localPosition;
@@ -60,6 +67,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion wr = Rotation();
     Vector3 ws = LossyScale();
     detach();
+    ++orderVersion;
     parent = newParent;
     if (parent) {
         parent->children.push_back(this);
@@ -87,6 +95,7 @@ void Transform::SetAsLastSibling() {
     auto& sib = parent->children;
     auto it = std::find(sib.begin(), sib.end(), this);
     if (it != sib.end()) std::rotate(it, it + 1, sib.end());
+    ++orderVersion;
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -62,6 +62,8 @@ class Transform {
     // "a/b/c" below this transform, inactive objects included; nullptr when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
+    // Changes whenever a move in the hierarchy may change the order objects are visited in.
+    static unsigned long OrderVersion();
 
   private:
     friend class GameObject;

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
-#include "engine/core/GameLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 
 namespace Engine {
 
@@ -49,74 +46,17 @@ bool Collider::Overlaps(const Collider& o) const {
            amin.z <= bmax.z && amax.z >= bmin.z;
 }
 
-namespace {
-struct Pair {
-    const Collider* trigger;
-    const Collider* other;
-    bool operator==(const Pair&) const = default;
-};
-struct State {
-    std::vector<Collider*> colliders;
-    std::vector<Pair> touching, nowTouching;
-    bool installed = false;
-};
-State& state() {
-    static State s;
-    return s;
-}
-bool hasBody(const Collider& c) {
-    return c.GetGameObject().GetComponent<Rigidbody>() != nullptr;
-}
-void notify(GameObject& obj, Collider& other) {
-    auto& comps = obj.Components();
-    for (size_t i = 0; i < comps.size(); ++i)
-        if (comps[i]->IsActiveAndEnabled()) comps[i]->OnTriggerEnter(other);
-}
-}  // namespace
-
-void Physics::Step() {
-    State& s = state();
-    Scene* scene = SceneManager::ActiveScene();
-    if (!scene) return;
-    if (s.colliders.capacity() < 256) {
-        s.colliders.reserve(256);
-        s.touching.reserve(256);
-        s.nowTouching.reserve(256);
-    }
-    s.colliders.clear();
-    scene->Walk([&](GameObject& o) {
-        if (auto* c = o.GetComponent<Collider>())
-            if (c->IsActiveAndEnabled()) s.colliders.push_back(c);
-    });
-    s.nowTouching.clear();
-    for (Collider* trig : s.colliders) {
-        if (!trig->isTrigger) continue;
-        for (Collider* other : s.colliders) {
-            if (other == trig || &other->GetGameObject() == &trig->GetGameObject()) continue;
-            if (other->isTrigger && !hasBody(*other)) continue;
-            if (!hasBody(*trig) && !hasBody(*other)) continue;
-            if (!trig->Overlaps(*other)) continue;
-            Pair p{trig, other};
-            s.nowTouching.push_back(p);
-            if (std::find(s.touching.begin(), s.touching.end(), p) == s.touching.end()) {
-                notify(trig->GetGameObject(), *other);
-                notify(other->GetGameObject(), *trig);
-            }
-        }
-    }
-    std::swap(s.touching, s.nowTouching);
+void Collider::OnEnable() {
+    // Only an object's first collider takes part in contacts.
+    if (GetGameObject().GetComponent<Collider>() == this) Physics::Register(*this);
 }
 
-void Physics::Reset() {
-    state().touching.clear();
-    state().nowTouching.clear();
-    state().colliders.clear();
+void Collider::OnDisable() {
+    Physics::Unregister(*this);
 }
 
-void Physics::Install() {
-    if (state().installed) return;
-    state().installed = true;
-    GameLoop::AddSystem(FramePhase::Physics, [] { Step(); });
+void Rigidbody::OnEnable() {
+    Physics::BodiesChanged();
 }
 
 }  // namespace Engine

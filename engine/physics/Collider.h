@@ -3,6 +3,7 @@
 // components get OnTriggerEnter once; staying inside sends nothing more.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
 
 namespace Engine {
 
@@ -18,20 +19,19 @@ class Collider : public Component {
     // World-space bounds used for overlap tests (boxes as axis-aligned bounds).
     void WorldBounds(Vector3& min, Vector3& max) const;
     bool Overlaps(const Collider& other) const;
+
+    // Joins the contact step while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Marks a moving body; contacts need one on at least one side.
 class Rigidbody : public Component {
   public:
     bool isKinematic = true;
-};
 
-class Physics {
-  public:
-    // Registers the contact step with the frame loop (once).
-    static void Install();
-    static void Step();
-    static void Reset();
+    // A body turning up on an object changes which of its pairs count.
+    void OnEnable() override;
 };
 
 }  // namespace Engine

@@ -1,0 +1,151 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/GameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Collider.h"
+
+namespace Engine {
+
+namespace {
+struct Entry {
+    Collider* collider;
+    bool hasBody;
+};
+struct Pair {
+    const Collider* trigger;
+    const Collider* other;
+    bool operator==(const Pair&) const = default;
+};
+struct State {
+    std::vector<Entry> registered;  // hierarchy order once sorted
+    std::vector<Entry> stepping;    // this step's copy: enter handlers may (un)register
+    std::vector<Pair> touching, nowTouching;
+    bool dirty = false;
+    unsigned long sortedAtOrder = 0;
+    bool installed = false;
+};
+State& state() {
+    static State s;
+    return s;
+}
+
+int depthOf(const Transform* t) {
+    int d = 0;
+    for (; t->Parent(); t = t->Parent()) ++d;
+    return d;
+}
+// Position of `t` among its siblings (or among its scene's roots).
+size_t indexAmongSiblings(const Transform& t) {
+    const auto& sib = t.Parent() ? t.Parent()->Children() : t.GetGameObject().GetScene().Roots();
+    return static_cast<size_t>(std::find(sib.begin(), sib.end(), &t) - sib.begin());
+}
+// True when `a` comes before `b` in a depth-first walk of the scene.
+bool visitedBefore(const Transform* a, const Transform* b) {
+    const int depthA = depthOf(a), depthB = depthOf(b);
+    int da = depthA, db = depthB;
+    while (da > db) {
+        a = a->Parent();
+        --da;
+    }
+    while (db > da) {
+        b = b->Parent();
+        --db;
+    }
+    if (a == b) return depthA < depthB;  // an ancestor comes before its descendants
+    while (a->Parent() != b->Parent()) {
+        a = a->Parent();
+        b = b->Parent();
+    }
+    if (!a->Parent() && &a->GetGameObject().GetScene() != &b->GetGameObject().GetScene())
+        return &a->GetGameObject().GetScene() < &b->GetGameObject().GetScene();
+    return indexAmongSiblings(*a) < indexAmongSiblings(*b);
+}
+
+// Brings the registry into walk order and refreshes who carries a body; only after a change.
+void sortRegistry(State& s) {
+    for (Entry& e : s.registered)
+        e.hasBody = e.collider->GetGameObject().GetComponent<Rigidbody>() != nullptr;
+    std::sort(s.registered.begin(), s.registered.end(), [](const Entry& x, const Entry& y) {
+        return visitedBefore(&x.collider->GetTransform(), &y.collider->GetTransform());
+    });
+    s.dirty = false;
+    s.sortedAtOrder = Transform::OrderVersion();
+}
+
+void notify(GameObject& obj, Collider& other) {
+    auto& comps = obj.Components();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (comps[i]->IsActiveAndEnabled()) comps[i]->OnTriggerEnter(other);
+}
+}  // namespace
+
+void Physics::Register(Collider& c) {
+    State& s = state();
+    if (s.registered.capacity() < 64) s.registered.reserve(64);
+    s.registered.push_back({&c, false});
+    s.dirty = true;
+}
+
+void Physics::Unregister(Collider& c) {
+    State& s = state();
+    auto it = std::find_if(s.registered.begin(), s.registered.end(),
+                           [&](const Entry& e) { return e.collider == &c; });
+    if (it != s.registered.end()) s.registered.erase(it);  // keeps the others' order
+}
+
+void Physics::BodiesChanged() {
+    state().dirty = true;
+}
+
+void Physics::Step() {
+    State& s = state();
+    Scene* scene = SceneManager::ActiveScene();
+    if (!scene) return;
+    if (s.stepping.capacity() < 64) {
+        s.stepping.reserve(64);
+        s.touching.reserve(256);
+        s.nowTouching.reserve(256);
+    }
+    if (s.dirty || s.sortedAtOrder != Transform::OrderVersion()) sortRegistry(s);
+    s.stepping.clear();
+    for (const Entry& e : s.registered)
+        if (&e.collider->GetGameObject().GetScene() == scene) s.stepping.push_back(e);
+    s.nowTouching.clear();
+    for (const Entry& trig : s.stepping) {
+        if (!trig.collider->isTrigger) continue;
+        for (const Entry& other : s.stepping) {
+            if (other.collider == trig.collider ||
+                &other.collider->GetGameObject() == &trig.collider->GetGameObject())
+                continue;
+            if (other.collider->isTrigger && !other.hasBody) continue;
+            if (!trig.hasBody && !other.hasBody) continue;
+            if (!trig.collider->Overlaps(*other.collider)) continue;
+            Pair p{trig.collider, other.collider};
+            s.nowTouching.push_back(p);
+            if (std::find(s.touching.begin(), s.touching.end(), p) == s.touching.end()) {
+                notify(trig.collider->GetGameObject(), *other.collider);
+                notify(other.collider->GetGameObject(), *trig.collider);
+            }
+        }
+    }
+    std::swap(s.touching, s.nowTouching);
+}
+
+void Physics::Reset() {
+    state().touching.clear();
+    state().nowTouching.clear();
+    state().stepping.clear();
+}
+
+void Physics::Install() {
+    if (state().installed) return;
+    state().installed = true;
+    GameLoop::AddSystem(FramePhase::Physics, [] { Step(); });
+}
+
+}  // namespace Engine

@@ -1,0 +1,22 @@
+#pragma once
+// The contact step: the enabled colliders register themselves, so a frame tests only them,
+// in the scene's hierarchy order (the order in which enter events go out).
+namespace Engine {
+
+class Collider;
+
+class Physics {
+  public:
+    // Registers the contact step with the frame loop (once).
+    static void Install();
+    static void Step();
+    // Forgets the pairs already touching; registered colliders stay.
+    static void Reset();
+
+    static void Register(Collider& c);
+    static void Unregister(Collider& c);
+    // Something changed which objects carry a body.
+    static void BodiesChanged();
+};
+
+}  // namespace Engine
