@@ -72,6 +72,17 @@ inline constexpr std::string_view EFF_CONFETTI = "Effect/Texture/Confetti";    /
 // The cat's blob shadow seen from above: black, alpha fading out towards the rim.
 inline constexpr std::string_view EFF_SHADOW = "Effect/Texture/Shadow";  // 64 x 64
 
+// Canvas textures. Meter masks (METER_MASK_WIDTH x 4, white, alpha 1 left of an edge and
+// 0 right of it): the countdown meters' mask cuts at half its width, the stage progress
+// bar's at 0.74 of it, where their "_MaskTex" offsets put an empty meter.
+inline constexpr int METER_MASK_WIDTH = 1000;
+inline constexpr float GAUGE_MASK_EDGE = 0.5f;
+inline constexpr float PROGRESS_MASK_EDGE = 0.74f;
+inline constexpr std::string_view UI_GAUGE_MASK = "UI/Texture/GaugeMask";
+inline constexpr std::string_view UI_PROGRESS_MASK = "UI/Texture/ProgressMask";
+// The tutorial's pressing finger, 256 x 256, full colour with alpha.
+inline constexpr std::string_view UI_TUTORIAL_FINGER = "UI/Texture/TutorialFinger";
+
 // Sounds: effects under "Sound/SE/", loops (whole cycles, seamless) under "Sound/BGM/".
 inline constexpr std::array<std::string_view, 9> SE_NAMES = {
     "MyCat_phit1", "MyCat_phit2", "MyCat_phit3", "MyCat_hit",    "MyCat_mew",

@@ -12,6 +12,7 @@
 #include "tools/assetgen/FieldTextures.h"
 #include "tools/assetgen/PropMeshes.h"
 #include "tools/assetgen/SoundBank.h"
+#include "tools/assetgen/UiTextures.h"
 #include "tools/assetgen/WavFile.h"
 
 namespace AssetGen {
@@ -110,6 +111,13 @@ void writeEffects(Writer& w) {
     png(w, EFF_SHADOW, PaintShadow());
 }
 
+void writeUi(Writer& w) {
+    using namespace Catalog;
+    png(w, UI_GAUGE_MASK, PaintMeterMask(GAUGE_MASK_EDGE));
+    png(w, UI_PROGRESS_MASK, PaintMeterMask(PROGRESS_MASK_EDGE));
+    png(w, UI_TUTORIAL_FINGER, PaintTutorialFinger());
+}
+
 void writeSounds(Writer& w, uint32_t seed) {
     for (const SoundClip& c : MakeSounds(seed)) {
         std::string rel = c.path + ".wav";
@@ -145,6 +153,7 @@ GenerateResult GenerateAll(const std::filesystem::path& outDir, uint32_t seed) {
     writeCats(w, seed);
     writeField(w, seed);
     writeEffects(w);
+    writeUi(w);
     writeSounds(w, seed);
     if (!r.ok) return r;
     // Drop what an older version wrote and this one no longer makes, so a renamed

@@ -396,6 +396,7 @@ std::vector<TextureCase> textureCases() {
         {"Effect/Texture/Dragonfly", 128, 128, false},
         {"Effect/Texture/Confetti", 64, 64, false},
         {"Effect/Texture/Shadow", 64, 64, false},
+        {"UI/Texture/TutorialFinger", 256, 256, false},
     };
     t.insert(t.end(), std::begin(rest), std::end(rest));
     return t;
@@ -425,6 +426,28 @@ TEST_F(AssetGenTest, TexturesDecodeWithTheirSizes) {
             // Hills: open sky at the top, solid ground at the bottom.
             EXPECT_EQ(img->At(0, 0)[3], 0);
             EXPECT_EQ(img->At(0, img->h - 1)[3], 255);
+        }
+    }
+}
+
+// A meter reads only if its mask cuts where the meter's offsets expect: clear from the
+// edge on, opaque before it, across every row.
+TEST_F(AssetGenTest, MeterMasksCutAtTheirEdge) {
+    ASSERT_EQ(exitCode, 0);
+    const struct {
+        const char* path;
+        int edgeX;
+    } cases[] = {{"UI/Texture/GaugeMask", 500}, {"UI/Texture/ProgressMask", 740}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<Image> img = readPng(Out() / (std::string(c.path) + ".png"));
+        ASSERT_TRUE(img.has_value());
+        ASSERT_EQ(img->w, 1000);
+        for (int y = 0; y < img->h; ++y) {
+            EXPECT_EQ(img->At(0, y)[3], 255);
+            EXPECT_EQ(img->At(c.edgeX - 1, y)[3], 255);
+            EXPECT_EQ(img->At(c.edgeX, y)[3], 0);
+            EXPECT_EQ(img->At(img->w - 1, y)[3], 0);
         }
     }
 }
