@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/play_field/BackgroundController.h"
+#include "game/play_field/BlockColorController.h"
 #include "game/play_field/EffectManager.h"
 #include "game/play_field/GameSceneManager.h"
 
@@ -30,18 +31,29 @@ Engine::ParticleSystem& makeEffect(const std::string& name, Engine::Transform* p
     return ps;
 }
 
+// The backdrop's shader reads "_Target" through the background tone ramp.
+std::shared_ptr<Engine::Material> backdropMaterial(const char* texture, bool transparent,
+                                                   int queue) {
+    auto mat = std::make_shared<Engine::Material>("UnlitBackground");
+    mat->SetFloat("_Target", 0);
+    mat->SetTexture("_MainTex", texture);
+    mat->transparent = transparent;
+    mat->renderQueue = queue;
+    return mat;
+}
+
+// One band of the backdrop. Bands of one material share it, so one "_Target" retints all;
+// a band's own look (how far its image is shifted and stretched, how dark) is in its mesh.
 void addLayer(const char* name, Engine::GameObject& root, Engine::Vector2 size, float y, float z,
-              Engine::Color color, const char* texture, int queue) {
+              std::shared_ptr<Engine::Material> mat, float uScale = 1, float uShift = 0,
+              Engine::Color shade = Engine::Color::White()) {
     Engine::GameObject& obj = Engine::GameObject::Create(name, root);
     obj.GetTransform().SetLocalPosition({0, y, z});
-    auto mat = std::make_shared<Engine::Material>("Unlit");
-    mat->SetColor(color);
-    mat->SetTexture("_MainTex", texture);
-    // The hills repeat along the width of the band.
-    mat->SetTextureScale("_MainTex", {size.x / size.y * 0.5f, 1});
-    mat->transparent = true;
-    mat->renderQueue = queue;
-    auto& r = obj.AddComponent<Engine::MeshRenderer>(Engine::Mesh::Quad(size), mat);
+    auto mesh = Engine::Mesh::Quad(size);
+    for (Engine::Vector2& uv : mesh->uvs) uv.x = uv.x * uScale + uShift;
+    mesh->colors.assign(mesh->positions.size(), shade);
+    auto& r = obj.AddComponent<Engine::MeshRenderer>(mesh, nullptr);
+    r.SetSharedMaterial(std::move(mat));
     r.receiveLight = false;
 }
 
@@ -87,16 +99,25 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
                        Engine::Transform* cameraTrs) {
     scene.BeginBuild();
 
-    // Backdrop: three bands of hills, the farthest at the bottom of the view.
+    // Backdrop: the sky fills the whole view; two rows of hills rise over it as the stage
+    // goes on. The stage's tone reaches all three through the two background materials.
     Engine::GameObject& bg = scene.CreateObject("BackGround_base", cameraTrs);
     bg.GetTransform().SetLocalPosition(cameraTrs ? Engine::Vector3{0, 0, BACKDROP_DISTANCE}
                                                  : Engine::Vector3{0, -6, 40});
-    addLayer("BgParts_Bottom", bg, {80, 14}, -6.0f, 0.6f, {0.55f, 0.78f, 0.92f, 1},
-             "Background/Texture/BgGradient", 1000);
-    addLayer("BgParts_Middle", bg, {80, 12}, -3.6f, 0.4f, {0.62f, 0.84f, 0.78f, 1},
-             "Background/Texture/BgParts_Middle", 1001);
-    addLayer("BgParts_Top", bg, {80, 10}, -1.4f, 0.2f, {0.74f, 0.9f, 0.72f, 1},
-             "Background/Texture/BgParts_Top", 1002);
+    auto sky = backdropMaterial("Background/Texture/BgGradient", false, 1000);
+    auto hills = backdropMaterial("Background/Texture/BgParts_Top", true, 1001);
+    // Hill images are 4:1; a band 80 wide and 10 high shows the row four times.
+    hills->SetTextureScale("_MainTex", {4, 1});
+    addLayer("BgParts_Bottom", bg, {80, 44}, 0.0f, 0.6f, sky);
+    // Leafy rows in the sky's hue; the far one paler and shifted against the near one, so
+    // the two read as two rows.
+    addLayer("BgParts_Middle", bg, {80, 12}, -3.6f, 0.4f, hills, 10.0f / 12.0f, 0.37f,
+             {1.0f, 1.05f, 0.98f, 1});
+    addLayer("BgParts_Top", bg, {80, 10}, -1.4f, 0.2f, hills, 1, 0, {0.86f, 1.0f, 0.84f, 1});
+    if (BlockColorController* colors = manager.BlockColorController) {
+        colors->matBackground = sky;
+        colors->matBackgroundAlpha = hills;
+    }
 
     Engine::GameObject& effObj = scene.CreateObject("EffectManager");
     auto& eff = effObj.AddComponent<EffectManager>();

@@ -301,6 +301,31 @@ TEST_F(WindowGame, ALandingMovesTheFieldAlong) {
         << before->file << " vs " << after->file;
 }
 
+// Each stage build draws a new background tone, never the last one: the sky behind the
+// header (where no block reaches) must change colour from stage 1 to stage 2.
+TEST_F(WindowGame, TheBackdropTakesEachStagesTone) {
+    std::vector<double> builds;
+    for (const json& t : Trace())
+        if (t.value("ev", "") == "stage") builds.push_back(t.value("t", 0.0));
+    ASSERT_GE(builds.size(), 2u) << "stage 2 was never built";
+    std::vector<WindowTest::RegionStats> sky;
+    for (double built : {builds[0], builds[1]}) {
+        auto wait = When(State("Wait"), built);
+        ASSERT_TRUE(wait);
+        auto press = When(State("RoadMaking"), *wait);
+        const Shot* s = ShotBetween(std::max(*wait, built) + 0.1, press.value_or(1e9));
+        ASSERT_TRUE(s) << "no screenshot while stage " << sky.size() + 1 << " waits";
+        Png p = LoadPng(s->file);
+        ASSERT_TRUE(p) << s->file;
+        sky.push_back(Region(p, 0.0f, 0.0f, 0.12f, 0.025f));
+        SCOPED_TRACE(s->file);
+        EXPECT_LT(sky.back().colours, 6) << "the corner shows only sky";
+    }
+    double most = 0;
+    for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(sky[0].mean[k] - sky[1].mean[k]));
+    EXPECT_GT(most, 8.0) << "stage 1 and stage 2 share one backdrop colour";
+}
+
 TEST_F(WindowGame, TheResultDialogShowsItsPanelAndTitle) {
     auto open = When(Dialog("ScoreDetail", true));
     ASSERT_TRUE(open) << "stage 1 was not cleared";
