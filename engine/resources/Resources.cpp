@@ -1,5 +1,6 @@
 #include "engine/resources/Resources.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -11,7 +12,23 @@ fs::path& root() {
     static fs::path r = "resources";
     return r;
 }
+std::vector<std::string>& missing() {
+    static std::vector<std::string> m;
+    return m;
+}
+// A path asked for again (a missing clip, each frame) is already on the list.
+void recordMissing(std::string_view path) {
+    auto& m = missing();
+    if (!path.empty() && std::find(m.begin(), m.end(), path) == m.end()) m.emplace_back(path);
+}
 }  // namespace
+
+const std::vector<std::string>& Resources::Missing() {
+    return missing();
+}
+void Resources::ClearMissing() {
+    missing().clear();
+}
 
 void Resources::SetRoot(fs::path r) {
     root() = std::move(r);
@@ -49,7 +66,10 @@ bool Resources::IsSafePath(std::string_view path) {
 
 std::optional<fs::path> Resources::Locate(std::string_view path,
                                           std::initializer_list<const char*> extensions) {
-    if (!IsSafePath(path)) return std::nullopt;
+    if (!IsSafePath(path)) {
+        recordMissing(path);
+        return std::nullopt;
+    }
     std::error_code ec;
     fs::path base = root() / fs::path(std::string(path));
     if (fs::is_regular_file(base, ec)) return base;
@@ -58,6 +78,7 @@ std::optional<fs::path> Resources::Locate(std::string_view path,
         p += ext;
         if (fs::is_regular_file(p, ec)) return p;
     }
+    recordMissing(path);
     return std::nullopt;
 }
 

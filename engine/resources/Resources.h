@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -22,6 +23,11 @@ class Resources {
     static std::optional<std::filesystem::path> Locate(
         std::string_view path, std::initializer_list<const char*> extensions);
     static bool IsSafePath(std::string_view path);
+
+    // Every path asked for and not found (by Locate or LoadText) since the last
+    // ClearMissing, once each, in the order first asked: what this build lacks.
+    static const std::vector<std::string>& Missing();
+    static void ClearMissing();
 };
 
 }  // namespace Engine
