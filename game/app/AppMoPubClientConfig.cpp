@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 #include <algorithm>
 
-#include "game/app/MaskSecret.h"
-
 namespace AppNativeSDKClient {
 namespace {
 
@@ -31,8 +29,8 @@ std::string AppMoPubClientConfig::ToString() const {
         "AppMoPubClientConfig(StageClearInterstitialAdUnitId={}, "
         "ContinueInterstitialAdUnitId={}, CoinBoostRewardedMovieAdUnitId={}, "
         "ContinueRewardedMovieAdUnitId={})",
-        MaskSecret(StageClearInterstitialAdUnitId), MaskSecret(ContinueInterstitialAdUnitId),
-        MaskSecret(CoinBoostRewardedMovieAdUnitId), MaskSecret(ContinueRewardedMovieAdUnitId));
+        StageClearInterstitialAdUnitId, ContinueInterstitialAdUnitId,
+        CoinBoostRewardedMovieAdUnitId, ContinueRewardedMovieAdUnitId);
 }
 
 }  // namespace AppNativeSDKClient

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/MaskSecret.h"
 #include "scenario/GameProcess.h"
 
 namespace {
@@ -264,6 +265,38 @@ wait 60
             EXPECT_LT(find(t, {{"ev", "tap"}, {"name", "BtYes"}, {"ok", true}}), 0);
         }
         EXPECT_EQ(errorLines(t), 0);
+    }
+}
+
+// The ad client's lines name ad units as they are; attribution tokens never show whole.
+TEST(ScriptedPlay, LogLinesNameAdUnitsWholeAndMaskTokens) {
+    GameTest::TempDir dir("masked");
+    Played p =
+        play(dir, "autoplay perfect\nwait 40\n", {"--pref", "userAgree=1", "--log-level", "info"});
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.err;
+    std::vector<std::string> lines;
+    for (const json& e : EventsOf(p.trace, "log")) lines.push_back(e.value("text", ""));
+    auto anyLine = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    // From the shipped configuration; the stage-clear token is sent when stage 1 is cleared.
+    for (const char* token : {"localcatroad", "clr001", "adimpr", "adcmpl"}) {
+        SCOPED_TRACE(token);
+        EXPECT_FALSE(anyLine(token));
+    }
+    EXPECT_TRUE(anyLine("AdjustClient.TrackEvent(" + MaskSecret("clr001") + ")"));
+    EXPECT_TRUE(anyLine("AppToken=" + MaskSecret("localcatroad")));
+    EXPECT_TRUE(
+        anyLine("MoPubClient.Initialize(MoPubClientConfig(AnyAdUnitId="
+                "local-interstitial-stage-clear, InterstitialAdUnitIdList=["
+                "local-interstitial-stage-clear, local-interstitial-continue]"));
+    EXPECT_TRUE(anyLine("MoPubClient.PreloadInterstitialAd(local-interstitial-continue"));
+    EXPECT_TRUE(anyLine("<color=green>InterstitialAd local-interstitial-continue requested"));
+    for (const char* unit : {"local-interstitial-stage-clear", "local-interstitial-continue",
+                             "local-rewarded-coin-boost", "local-rewarded-continue"}) {
+        SCOPED_TRACE(unit);
+        EXPECT_FALSE(anyLine(MaskSecret(unit)));
     }
 }
 

@@ -143,13 +143,16 @@ TEST_F(ApplicationConfigLoadTest, MissingOrMalformedAssetIsOneErrorAndAnEmptyCon
     }
 }
 
-TEST_F(ApplicationConfigLoadTest, TextFormMasksTokensAndIds) {
+TEST_F(ApplicationConfigLoadTest, TextFormMasksTokensAndNamesAdUnits) {
     WriteResource(ASSET_FILE, FULL);
     std::string text = ApplicationConfig::Instance().ToString();
-    for (const char* secret : {"apptoken0001", "tok002", "impr01", "cmpl01", "unit-ic", "unit-il",
-                               "unit-rb", "unit-rc"}) {
+    for (const char* secret : {"apptoken0001", "tok002", "impr01", "cmpl01"}) {
         SCOPED_TRACE(secret);
         EXPECT_EQ(text.find(secret), std::string::npos);
+    }
+    for (const char* unit : {"=unit-ic,", "=unit-il,", "=unit-rb,", "=unit-rc)"}) {
+        SCOPED_TRACE(unit);
+        EXPECT_NE(text.find(unit), std::string::npos) << text;
     }
     EXPECT_NE(text.find("LogLevel=Error"), std::string::npos);
 }

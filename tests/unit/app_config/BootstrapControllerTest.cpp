@@ -153,9 +153,10 @@ TEST_F(ThreadedBootstrapControllerTest,
     EXPECT_NE(logs[firebase].find("ad_border_stage_clear=3"), std::string::npos);
     EXPECT_NE(logs[firebase].find(", True)"), std::string::npos);
     EXPECT_EQ(logs[adjust].find("boottoken001"), std::string::npos);
-    // The ad client got the stage-clear interstitial as its one unit, shown masked.
-    EXPECT_NE(logs[mopub].find("AnyAdUnitId=" + MaskSecret("unit-ic") + ","), std::string::npos);
-    EXPECT_EQ(logs[mopub].find("unit-ic"), std::string::npos);
+    // The ad client got the stage-clear interstitial as its one unit, named whole; the
+    // attribution token stays masked.
+    EXPECT_NE(logs[mopub].find("AnyAdUnitId=unit-ic,"), std::string::npos);
+    EXPECT_NE(logs[adjust].find(MaskSecret("boottoken001")), std::string::npos);
     EXPECT_TRUE(Attribution::LocalAttribution::IsStarted());
     EXPECT_EQ(Attribution::LocalAttribution::CurrentEnvironment(),
               Attribution::Environment::Production);
