@@ -6,6 +6,7 @@
 namespace Engine {
 
 float Camera::Aspect() const {
+    if (aspect > 0) return aspect;
     return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
 }
 

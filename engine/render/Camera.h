@@ -14,6 +14,7 @@ class Camera : public Component {
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    float aspect = 0;  // width / height; 0 follows the screen
     bool orthographic = false;
     float orthographicSize = 5.0f;
     uint32_t cullingMask = 0xFFFFFFFFu;  // bit per layer

@@ -19,7 +19,7 @@ void CameraController::CameraMoveFirstPos() {
 
 void CameraController::CameraMove(BlockController& trgBlock, float moveTime) {
     if (!MainCamera) return;
-    moveGoalPos = {firstPos.x, firstPos.y, trgBlock.GetTransform().Position().z + FOCUS_INTERVAL};
+    moveGoalPos = MainCameraRig::RestPos(firstPos, trgBlock.GetTransform().Position());
     Engine::Transform& t = MainCamera->GetTransform();
     seqMove.Kill(false);
     seqMove =

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
+#include "game/play_field/MainCameraRig.h"
 
 namespace Engine {
 class Camera;
@@ -19,7 +20,7 @@ class CameraController : public Engine::Component {
     GameSceneManager* manager = nullptr;
     Engine::Camera* MainCamera = nullptr;
 
-    static constexpr float FOCUS_INTERVAL = -6.0f;
+    static constexpr float FOCUS_INTERVAL = MainCameraRig::FOCUS_INTERVAL;
     static constexpr float GABURE_TIME = 0.3f;
     static constexpr float GABURE_STRENGTH = 0.5f;
     static constexpr int GABURE_VIBRATO = 20;
@@ -38,8 +39,8 @@ class CameraController : public Engine::Component {
     void OnDestroy() override;
 
   private:
-    Engine::Vector3 firstPos{0, 10, -3};
-    Engine::Vector3 cameraAngle{45, 0, 0};
+    Engine::Vector3 firstPos{MainCameraRig::FIRST_POS};
+    Engine::Vector3 cameraAngle{MainCameraRig::CAMERA_ANGLE};
     Engine::Vector3 moveGoalPos{};
     Engine::Sequence seqGabure;
     Engine::Sequence seqMove;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/play_field/StageFraming.h"
+
 namespace GameScene {
 namespace {
 
@@ -305,15 +307,7 @@ std::vector<StageIssue> StageCheck::CheckText(std::string_view text) {
     if (!HasErrors(issues)) {
         std::vector<StageLayoutBlock> blocks;
         Layout(rows, blocks);
-        for (size_t r = 0; r < blocks.size(); ++r) {
-            float x = blocks[r].pos.x;
-            if (std::fabs(x) > VIEW_HALF_WIDTH)
-                issues.push_back({static_cast<int>(r) + 1,
-                                  fmt::format("block {} stands at x = {:.2f}, out of the camera's "
-                                              "view (|x| <= {:.0f}); turn the row earlier",
-                                              r, x, VIEW_HALF_WIDTH),
-                                  true});
-        }
+        StageFraming::Check(blocks, issues);
     }
     std::stable_sort(issues.begin(), issues.end(),
                      [](const StageIssue& a, const StageIssue& b) { return a.line < b.line; });

@@ -15,7 +15,7 @@ namespace GameScene {
 struct StageIssue {
     int line = 0;  // 1-based line of the file; 0 = the file as a whole
     std::string message;
-    // Style problems that still build (typos that read as a default, blocks out of view,
+    // Style problems that still build (typos that read as a default, blocks out of shot,
     // start-row flags the builder ignores).
     bool lint = false;
 };
@@ -36,8 +36,6 @@ class StageCheck {
     static constexpr float ROAD_MIN_LENGTH = 0.1f;
     static constexpr float SIDE_MOVE_WIDTH = 0.8f;
     static constexpr float FRONT_MOVE_RATE = 0.45f;
-    // The camera keeps x = 0; blocks beyond this drift out of the portrait view.
-    static constexpr float VIEW_HALF_WIDTH = 7.0f;
     static constexpr Engine::Vector3 FIRST_BLOCK_POS{-3.0f, 0.0f, 2.5f};
 
     // Reads rows by the file rules: lines end with LF, CR LF or CR, a final break adds no

@@ -8,12 +8,11 @@
 
 namespace GameScene {
 
-// Stage 1's shape: straight, still, wide gaps of one unit.
+// Stage 1's shape: straight and still, short enough to stay in shot.
 const char* StageCsvReader::BUILT_IN_LAYOUT =
     "0,L,1,No,No\n"
-    "1,L,1,No,No\n"
-    "2,L,1,No,No\n"
-    "3,L,1,No,No\n";
+    "1,L,2,No,No\n"
+    "2,L,1,No,No\n";
 
 std::string StageCsvReader::FilePath(int32_t stageId) {
     return "StageDataCsv/stage_csv_" + std::to_string(stageId);

@@ -15,6 +15,7 @@
 #include "game/play_field/BlockPutController.h"
 #include "game/play_field/CameraController.h"
 #include "game/play_field/GameSceneManager.h"
+#include "game/play_field/MainCameraRig.h"
 #include "game/play_field/PlayerController.h"
 #include "game/play_field/RoadController.h"
 #include "game/play_field/StageCsvReader.h"
@@ -41,14 +42,12 @@ constexpr Engine::Vector2 REFERENCE_RESOLUTION{1080, 1920};
 Engine::Camera& buildMainCamera(Engine::Scene& scene) {
     Engine::GameObject& obj = scene.CreateObject("MainCamera");
     auto& cam = obj.AddComponent<Engine::Camera>();
-    cam.fieldOfView = 60.0f;
-    cam.nearClip = 0.3f;
-    cam.farClip = 200.0f;
+    MainCameraRig::SetUpLens(cam);
     cam.cullingMask = ~(1u << Engine::Layers::UI);
     cam.depth = 0;
     cam.backgroundColor = {0.55f, 0.78f, 0.92f, 1};
-    obj.GetTransform().SetPosition({0, 10, -3});
-    obj.GetTransform().SetLocalEulerAngles({45, 0, 0});
+    obj.GetTransform().SetPosition(MainCameraRig::FIRST_POS);
+    obj.GetTransform().SetLocalEulerAngles(MainCameraRig::CAMERA_ANGLE);
     return cam;
 }
 

@@ -7,6 +7,10 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/play_field/CameraController.h"
+#include "game/play_field/EffectManager.h"
 #include "game/play_field/PlayerController.h"
 #include "scenario/GameFixture.h"
 
@@ -31,8 +35,9 @@ class PlayField : public GameTest::GameFixture {
     }
 };
 
-TEST_F(PlayField, ClearStageOneWithPerfects) {
-    BootAgreed(1);
+// Stage 2: three crossings, the last one over the turn to the goal.
+TEST_F(PlayField, ClearStageTwoWithPerfects) {
+    BootAgreed(2);
     ASSERT_TRUE(RunUntilState(GameState::Wait));
     ASSERT_EQ(Manager().MaxBlockNum(), 4);
     ClearTrace();
@@ -63,6 +68,17 @@ TEST_F(PlayField, ClearStageOneWithPerfects) {
     ASSERT_TRUE(RunUntil([&] { return Manager().IsStageClear(); }));
     EXPECT_EQ(Manager().NowGameState(), GameState::CameraMove);
     EXPECT_FALSE(Manager().rectTapArea->ActiveSelf());
+    // The goal marker and the clear effect play in shot of the camera at rest.
+    const Engine::Camera& camera = *Manager().CameraController->MainCamera;
+    for (const Engine::ParticleSystem* effect :
+         {Manager().EffectManager->effGoalBlock, Manager().EffectManager->effClear}) {
+        ASSERT_TRUE(effect);
+        SCOPED_TRACE(effect->GetGameObject().Name());
+        EXPECT_TRUE(effect->GetGameObject().ActiveInHierarchy());
+        const Engine::Vector3 v = camera.WorldToViewportPoint(effect->GetTransform().Position());
+        EXPECT_GT(v.z, camera.nearClip);
+        EXPECT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << v.x << ", " << v.y;
+    }
     EXPECT_EQ(Pref("userBestScorePt"), 35);
     EXPECT_EQ(Manager().CalcStagePerfectPercent(), 100);
 
@@ -76,13 +92,13 @@ TEST_F(PlayField, ClearStageOneWithPerfects) {
     Manager().RecieveClearDialogClose(Manager().CalcIncentiveCoin(100), false);
     EXPECT_EQ(Manager().HaveCoinNum(), 30);
     EXPECT_EQ(Pref("userHaveCoinNum"), 30);
-    EXPECT_EQ(Manager().NowStageNo(), 2);
-    EXPECT_EQ(Pref("userNowStageNo"), 2);
+    EXPECT_EQ(Manager().NowStageNo(), 3);
+    EXPECT_EQ(Pref("userNowStageNo"), 3);
     EXPECT_EQ(Manager().NowScore(), 35);
     EXPECT_EQ(Manager().HereBlockNo(), 0);
     EXPECT_FALSE(Manager().IsStageClear());
     EXPECT_TRUE(Manager().rectTapArea->ActiveSelf());
-    // Stage 2 is within the no-interstitial border: play begins at once.
+    // Stage 3 is within the no-interstitial border: play begins at once.
     EXPECT_EQ(Manager().NowGameState(), GameState::Wait);
     EXPECT_EQ(Road().CreatedRoadObjects.size(), 1u);
 }
@@ -123,7 +139,7 @@ TEST_F(PlayField, NoContinueOfferForAFallFromTheStartWithNothingScored) {
 }
 
 TEST_F(PlayField, ContinueAfterAFallResumesOnTheSameBlock) {
-    BootAgreed(1);
+    BootAgreed(2);
     ASSERT_TRUE(RunUntilState(GameState::Wait));
     ASSERT_TRUE(LandOnBlock(1, false));
     const int coinsBefore = Manager().HaveCoinNum();
@@ -246,7 +262,7 @@ namespace {
 
 // The dialogs' own buttons drive the manager's reports.
 TEST_F(PlayField, ClearThroughTheResultDialog) {
-    BootAgreed(1);
+    BootAgreed(2);
     ASSERT_TRUE(RunUntilState(GameState::Wait));
     for (int no = 1; no <= 3; ++no) ASSERT_TRUE(LandOnBlock(no, true));
     ASSERT_TRUE(RunUntil([&] { return Manager().IsStageClear(); }));
@@ -265,10 +281,10 @@ TEST_F(PlayField, ClearThroughTheResultDialog) {
         if (e["name"] == "ScoreDetail" && e["open"] == true) openAt = e["t"].get<double>();
     EXPECT_NEAR(openAt - clearAt, 2.0, 1.5 / 45);
 
-    // 30 coins count up, then the play button shows; the plain answer goes on to stage 2.
+    // 30 coins count up, then the play button shows; the plain answer goes on to stage 3.
     ASSERT_TRUE(RunUntil([&] { return Tap("BtPlay"); }, 10));
     EXPECT_EQ(Reports().back(), "RecieveClearDialogClose");
-    EXPECT_EQ(Manager().NowStageNo(), 2);
+    EXPECT_EQ(Manager().NowStageNo(), 3);
     EXPECT_EQ(Manager().HaveCoinNum(), 30);
     EXPECT_EQ(Manager().NowScore(), 35);
     ASSERT_TRUE(RunUntilState(GameState::Wait, 5));

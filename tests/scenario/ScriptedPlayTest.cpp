@@ -251,11 +251,13 @@ wait 60
         // Time is never left frozen: after every AdPlay the game moves on.
         auto states = EventsOf(t, "state");
         ASSERT_FALSE(states.empty());
+        // An ad that opens just before the run ends is measured against its end.
+        const double runEnd = t.back().value("t", 0.0);
         for (size_t i = 0; i < states.size(); ++i) {
             if (states[i]["to"] != "AdPlay") continue;
-            ASSERT_LT(i + 1, states.size()) << "stuck in AdPlay at " << states[i].dump();
-            double stuck = states[i + 1]["t"].get<double>() - states[i]["t"].get<double>();
-            EXPECT_LT(stuck, 15.0) << states[i].dump();
+            double until = i + 1 < states.size() ? states[i + 1]["t"].get<double>() : runEnd;
+            double stuck = until - states[i]["t"].get<double>();
+            EXPECT_LT(stuck, 15.0) << "stuck in AdPlay at " << states[i].dump();
         }
         // The game went on playing after the ad paths.
         EXPECT_GE(EventsOf(t, "stage").size(), 2u);

@@ -19,9 +19,17 @@ S2 = math.sqrt(0.5)
 FWD = {"R": (S2, S2), "Lf": (-S2, S2)}  # (x, z) of Right / Left
 FIRST = (-3.0, 2.5)
 ROAD_MAX = 12.0
-X_LIMIT = 6.0      # the checker allows 7; keep the row well inside the view
 AIR = 0.25         # wanted gap between footprints (the checker only forbids overlap)
 SIDE = 0.8
+
+# The main camera as the checker builds it from the game's own code: x = 0, height 10,
+# pitched 45 degrees down, 60 degree vertical view, 9:16, resting 6 behind the cat's block.
+# Here only to steer the search; a little more margin than the checker's 8 % keeps
+# rounding on our side.
+CAM_Y, CAM_BACK, FIRST_CAM_Z = 10.0, 6.0, -3.0
+TAN_HALF_FOV = math.tan(math.radians(30))
+ASPECT = 9 / 16
+MARGIN = 0.10
 
 
 def layout(rows):
@@ -45,6 +53,55 @@ def layout(rows):
             travel = 0.45 * min(dl, rows[r + 1][1])
         out.append(dict(pos=pos, vec=vec, size=sz, move=bool(move), travel=travel))
     return out
+
+
+def travel_points(b):
+    """Where the centre of a block can be: rest and both ends of either kind of travel."""
+    pts = [b["pos"]]
+    if b["move"]:
+        f = FWD[b["vec"]]
+        r = (f[1], -f[0])
+        for d, k in ((f, b["travel"]), (r, SIDE)):
+            if k > 0:
+                pts += [(b["pos"][0] + d[0] * k, b["pos"][1] + d[1] * k),
+                        (b["pos"][0] - d[0] * k, b["pos"][1] - d[1] * k)]
+    return pts
+
+
+def view(p, cam_z, y=0.0):
+    """Viewport offsets from the centre, -1..1 at the frame's edges; None behind."""
+    dx, dy, dz = p[0], y - CAM_Y, p[1] - cam_z
+    depth = (dz - dy) * S2
+    if depth <= 0.3:
+        return None
+    up = (dy + dz) * S2
+    return dx / (depth * TAN_HALF_FOV * ASPECT), up / (depth * TAN_HALF_FOV)
+
+
+def inside(p, cam_z, limit, y=0.0):
+    v = view(p, cam_z, y)
+    return v is not None and abs(v[0]) <= limit and abs(v[1]) <= limit
+
+
+def framing(bl, whole):
+    """Rests that leave a block out of shot (the checker's rule, stricter where unsure)."""
+    bad = []
+    n = len(bl)
+    for k in range(n):
+        rests = [bl[0]["pos"]] if k == 0 else travel_points(bl[k])
+        for here in rests:
+            cam_z = FIRST_CAM_Z if k == 0 else here[1] - CAM_BACK
+            ok = inside(here, cam_z, 1 - MARGIN)
+            if whole and k == n - 1:
+                ok = ok and inside(here, cam_z, 1 - MARGIN, 0.3)
+            if k + 1 < n:
+                ok = ok and all(inside(p, cam_z, 1 - MARGIN) for p in travel_points(bl[k + 1]))
+            if k + 2 < n:
+                ok = ok and all(inside(p, cam_z, 1.0) for p in travel_points(bl[k + 2]))
+            if not ok:
+                bad.append(f"frame {k}")
+                break
+    return bad
 
 
 def footprint(b):
@@ -96,9 +153,7 @@ def problems(rows, air=AIR, upto=None):
         h = math.hypot(vx - d[0] * t, vz - d[1] * t)
         if h > 1e-3 or t + abs(b["travel"]) > ROAD_MAX - 1:
             bad.append(f"crossing {i}")
-    for i, b in enumerate(bl):
-        if abs(b["pos"][0]) > X_LIMIT:
-            bad.append(f"x {i}")
+    bad += framing(bl, upto is None)
     return bad
 
 
@@ -115,34 +170,34 @@ def csv(rows):
 # Hand-made teaching stages: (size, DistanceLv, turn, move); row 0 and the last row are LL.
 T, F = True, False
 TEACH = {
-    # 1: straight and still: learn to hold and release.
-    1: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 1, F, F)],
-    # 2: straight, longer gaps to judge.
-    2: [("L", 1, F, F), ("L", 2, F, F), ("L", 2, F, F), ("L", 1, F, F)],
-    # 3: the row turns once.
-    3: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 1, T, F), ("L", 1, F, F)],
-    # 4: two turns, varied gaps.
+    # 1: straight and still: learn to hold and release (a third block would leave the shot).
+    1: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F)],
+    # 2: longer gaps to judge; the row turns at the goal.
+    2: [("L", 1, F, F), ("L", 2, F, F), ("L", 2, F, F), ("L", 1, T, F)],
+    # 3: the row turns there and back.
+    3: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 1, T, F), ("L", 1, T, F)],
+    # 4: a zig-zag with varied gaps.
     4: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 2, T, F), ("L", 1, F, F),
-        ("L", 1, T, F), ("L", 2, F, F), ("L", 1, F, F)],
+        ("L", 1, T, F), ("L", 2, F, F), ("L", 1, T, F)],
     # 5: the first small blocks.
     5: [("L", 1, F, F), ("L", 2, F, F), ("M", 1, F, F), ("L", 2, T, F), ("M", 1, F, F),
-        ("L", 2, T, F), ("M", 2, F, F), ("L", 1, F, F)],
+        ("L", 2, T, F), ("M", 2, F, F), ("L", 1, T, F)],
     # 6: one block slides; the rest stand still.
-    6: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 2, T, F), ("L", 2, F, T),
-        ("L", 2, T, F), ("L", 2, F, F), ("L", 1, T, F)],
+    6: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 2, T, F), ("L", 2, T, T),
+        ("L", 2, T, F), ("L", 2, T, F), ("L", 1, T, F)],
     # 7: a sliding block among small blocks.
-    7: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, F), ("L", 2, T, F), ("L", 2, F, T),
-        ("M", 2, F, F), ("L", 2, T, F), ("M", 1, F, F), ("L", 1, F, F)],
+    7: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, F), ("L", 2, T, F), ("L", 2, T, T),
+        ("M", 2, T, F), ("L", 2, F, F), ("M", 1, T, F), ("L", 1, F, F)],
     # 8: two sliding blocks, the first very small one.
     8: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, T), ("L", 2, T, F), ("S", 2, F, F),
-        ("L", 2, F, F), ("M", 2, T, T), ("L", 2, F, F), ("L", 1, T, F)],
+        ("L", 2, T, F), ("M", 2, F, T), ("L", 2, T, F), ("L", 1, T, F)],
     # 9: longer gaps and more turns.
     9: [("L", 1, F, F), ("L", 2, F, F), ("M", 3, F, F), ("L", 2, T, F), ("M", 2, F, T),
-        ("S", 2, T, F), ("L", 2, F, F), ("M", 3, T, F), ("L", 2, F, T), ("L", 1, T, F)],
+        ("S", 2, T, F), ("L", 2, F, F), ("M", 3, T, F), ("L", 2, T, T), ("L", 1, T, F)],
     # 10: everything so far in one longer run.
-    10: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, F), ("S", 2, T, F), ("L", 3, F, T),
-         ("M", 2, T, F), ("L", 2, F, F), ("S", 2, F, F), ("M", 3, T, T), ("L", 2, F, F),
-         ("S", 2, T, F), ("L", 1, F, F)],
+    10: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, T, F), ("S", 2, T, F), ("L", 2, F, T),
+         ("M", 2, T, F), ("L", 2, F, F), ("S", 2, T, F), ("M", 2, F, T), ("L", 2, T, F),
+         ("S", 2, F, F), ("L", 1, T, F)],
 }
 
 # Level limits: block count, size weights (L, M, S), gap range, turn chance, moving blocks.

@@ -13,8 +13,8 @@ using namespace GameScene;
 
 namespace {
 
-// Stage 1's shape: a short straight row of still blocks.
-const char* GOOD = "0,L,1,No,No\n1,L,2,No,No\n2,L,1,No,No\n3,L,1,No,No\n";
+// Stage 2's shape: a straight row of still blocks that turns at the goal.
+const char* GOOD = "0,L,1,No,No\n1,L,2,No,No\n2,L,2,No,No\n3,L,1,Yes,No\n";
 
 std::string rowsText(int n) {
     std::string s;
@@ -74,9 +74,16 @@ TEST(StageCheck, CatchesEachKindOfBrokenFile) {
          "BlockSize \"m\" is not L, M or S", true},
         {"lower-case flag", "0,L,1,No,No\n1,L,2,yes,No\n2,L,1,No,No\n", 2, "IsRootChange \"yes\"",
          true},
-        {"row runs out of view",
-         "0,L,1,No,No\n1,L,2,No,No\n2,L,2,No,No\n3,L,2,No,No\n4,L,1,No,No\n", 5,
-         "out of the camera's view", true},
+        // The camera keeps x = 0, so a straight row drifts out of the side of the frame.
+        {"row drifts out of shot", "0,L,1,No,No\n1,L,2,No,No\n2,L,1,No,No\n3,L,1,No,No\n", 4,
+         "with the cat on block 3 and the camera at rest, its centre is out of shot", true},
+        {"next block out of shot", "0,L,1,No,No\n1,L,2,No,No\n2,L,1,No,No\n3,L,1,No,No\n", 3,
+         "with the cat on block 2 and the camera at rest, the centre of block 3 is out of shot",
+         true},
+        // Standing still, block 2 is in shot (see below); sliding, its travel leaves it.
+        {"moving block slides out of shot",
+         "0,L,1,No,No\n1,L,2,No,No\n2,L,3,No,Yes\n3,L,1,Yes,No\n", 3,
+         "with the cat on block 2 and the camera at rest, its centre is out of shot", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +103,11 @@ TEST(StageCheck, StillBlockMayStandWhereAMovingOneMayNot) {
     auto issues =
         StageCheck::CheckText("0,L,1,No,No\n1,L,2,No,No\n2,L,1,No,No\n3,L,0,Yes,No\n4,L,1,No,No\n");
     EXPECT_FALSE(StageCheck::HasErrors(issues)) << issuesText(issues);
+}
+
+TEST(StageCheck, StillBlockNearTheFramesEdgeIsInShot) {
+    auto issues = StageCheck::CheckText("0,L,1,No,No\n1,L,2,No,No\n2,L,3,No,No\n3,L,1,Yes,No\n");
+    EXPECT_TRUE(issues.empty()) << issuesText(issues);
 }
 
 TEST(StageCheck, LayoutFollowsTheBuilder) {

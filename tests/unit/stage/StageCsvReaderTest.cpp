@@ -163,7 +163,7 @@ TEST(StageReader, ShippedFilesLoadThroughTheResources) {
         SCOPED_TRACE(id);
         auto rows = reader.ResBlockPutData(id);
         EXPECT_EQ(reader.LastReadId(), id);
-        EXPECT_GE(rows.size(), 4u);
+        EXPECT_GE(rows.size(), 3u);
     }
 }
 
