@@ -209,6 +209,7 @@ void PersistentStore::Close() {
     unsaved.clear();
     keepFile = false;
     saveFailed = false;
+    batchedSave = false;
 }
 
 bool PersistentStore::Open(const std::filesystem::path& dataDir) {
@@ -299,13 +300,45 @@ void PersistentStore::DeleteAll() {
 }
 
 bool PersistentStore::Save() {
-    bool durable = false;
-    if (IsOpen() && !keepFile) {
-        const std::filesystem::path file = FilePath();
-        const std::filesystem::path temp = TempPath();
-        const std::string text = Serialize(values);
-        int err = 0;
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (batchDepth > 0) {
+        batchedSave = true;
+        traceUnsaved();
+        return false;
+    }
+    const bool durable = write();
+    traceUnsaved();
+    return durable;
+}
+
+PersistentStore::Batch::Batch(PersistentStore& s) : store(s) {
+    ++store.batchDepth;
+}
+
+PersistentStore::Batch::~Batch() {
+    if (--store.batchDepth > 0 || !store.batchedSave) return;
+    store.batchedSave = false;
+    store.write();
+}
+
+void PersistentStore::traceUnsaved() {
+    if (Trace::Enabled())
+        for (const auto& [key, value] : unsaved)
+            Trace::Emit("prefs", {{"key", key}, {"value", value}});
+    unsaved.clear();
+}
+
+bool PersistentStore::write() {
+    if (!IsOpen() || keepFile) return false;
+    const std::filesystem::path file = FilePath();
+    const std::filesystem::path temp = TempPath();
+    const std::string text = Serialize(values);
+    int err = 0;
+    std::string why;
+    if (text.size() > MAX_FILE_BYTES) {
+        why = "the values would make a file the store refuses to read";
+    } else {
+        int fd = ::open(temp.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
         if (fd < 0) {
             err = errno;
         } else {
@@ -315,17 +348,14 @@ bool PersistentStore::Save() {
             if (err == 0 && !syncFolder(folder)) err = errno;
             if (err != 0) ::unlink(temp.c_str());
         }
-        durable = err == 0;
-        if (!durable && !saveFailed)
-            Log::ErrorF("Persistent store: cannot save to {} ({}); progress is kept in memory only",
-                        folder.string(), errnoText(err));
-        saveFailed = !durable;
-        if (durable && afterSaveHook()) afterSaveHook()();
+        if (err != 0) why = errnoText(err);
     }
-    if (Trace::Enabled())
-        for (const auto& [key, value] : unsaved)
-            Trace::Emit("prefs", {{"key", key}, {"value", value}});
-    unsaved.clear();
+    const bool durable = why.empty();
+    if (!durable && !saveFailed)
+        Log::ErrorF("Persistent store: cannot save to {} ({}); progress is kept in memory only",
+                    folder.string(), why);
+    saveFailed = !durable;
+    if (durable && afterSaveHook()) afterSaveHook()();
     return durable;
 }
 

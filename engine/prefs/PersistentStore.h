@@ -57,8 +57,23 @@ class PersistentStore {
     void DeleteAll();
 
     // Writes every value to disk; durable when it returns true. Emits one "prefs" trace
-    // event per value set since the last Save. False when the values stay in memory only.
+    // event per value set since the last Save. False when the values stay in memory only
+    // (also inside a batch, which writes them when it ends). A set that would make a file
+    // over MAX_FILE_BYTES is not written: the next start would refuse it.
     bool Save();
+
+    // Saves made while a batch is open trace as they come but reach the disk together, in
+    // one write when the outermost batch ends: a change of several keys is all or nothing.
+    class Batch {
+      public:
+        explicit Batch(PersistentStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        PersistentStore& store;
+    };
 
     // Runs after every save that reached the disk, for a host that must carry the file
     // further (the browser copies it into IndexedDB). Empty = none. Main thread only.
@@ -71,12 +86,16 @@ class PersistentStore {
 
   private:
     void recover(const std::string& reason);
+    bool write();
+    void traceUnsaved();
 
     std::filesystem::path folder;
     Values values;
     std::vector<std::pair<std::string, int32_t>> unsaved;  // for the trace, in write order
     bool keepFile = false;    // an unusable file could not be moved aside: never overwrite it
     bool saveFailed = false;  // the last save failed and was reported
+    int batchDepth = 0;
+    bool batchedSave = false;  // a save came inside the open batch
 };
 
 }  // namespace Engine

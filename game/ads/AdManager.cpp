@@ -1,5 +1,6 @@
 #include "game/ads/AdManager.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
@@ -31,8 +32,10 @@ void AdManager::init() {
 }
 
 int AdManager::readBorder(const char* key) {
+    // A remote value past the int range counts as the nearest int, not as its wrapped bits.
     return static_cast<int32_t>(
-        AppNativeSDKClient::AppFirebaseClient::GetRemoteConfigValueAsLong(key));
+        std::clamp<int64_t>(AppNativeSDKClient::AppFirebaseClient::GetRemoteConfigValueAsLong(key),
+                            INT32_MIN, INT32_MAX));
 }
 
 void AdManager::DummyAdDispCtr(bool isActive) {
@@ -65,7 +68,8 @@ bool AdManager::JudgeAdDisp(int stage, AdDispLotType lotType) {
         default:
             return false;
     }
-    if (--*count != 0) return false;
+    // A countdown at 0 or below never reaches 0 again; not counting it on keeps it in range.
+    if (*count <= 0 || --*count != 0) return false;
     *count = readBorder(key);
     return true;
 }

@@ -22,6 +22,10 @@ void TestPlayerPrefs::save(std::string_view key, int value) {
     store.Save();
 }
 
+Engine::PersistentStore::Batch TestPlayerPrefs::SaveTogether() {
+    return Engine::PersistentStore::Batch(store);
+}
+
 int TestPlayerPrefs::load(std::string_view key, int defaultValue) const {
     return store.GetInt(key, defaultValue);
 }

@@ -5,10 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-
-namespace Engine {
-class PersistentStore;
-}
+#include "engine/prefs/PersistentStore.h"
 
 class TestPlayerPrefs : public Engine::Component {
   public:
@@ -24,6 +21,10 @@ class TestPlayerPrefs : public Engine::Component {
     // Works on the process-wide store.
     TestPlayerPrefs();
     explicit TestPlayerPrefs(Engine::PersistentStore& store);
+
+    // Saves made while the returned guard lives are flushed once, together, when it ends:
+    // a change of several values (a purchase) is never half on disk.
+    [[nodiscard]] Engine::PersistentStore::Batch SaveTogether();
 
     void SaveHaveCoin(int setCoinNum);
     int LoadUserHaveCoinNum() const;

@@ -76,7 +76,7 @@ void GameSceneManager::Start() {
     // A stored number from outside the game's range (a damaged or edited store) would
     // overflow the next-stage arithmetic; play resumes within 1…1000.
     nowStageNo = std::clamp(TestPlayerPrefs->LoadNowStage(), 1, ScoreRules::MAX_STAGE_NO);
-    userBuyCatId = TestPlayerPrefs->LoadUserTakeCatNum();
+    userBuyCatId = CatSelectController::LastBoughtCatOf(TestPlayerPrefs->LoadUserTakeCatNum());
     CatSelectController->Init();
 
     resetAttemptValues();
@@ -296,9 +296,12 @@ void GameSceneManager::stageClear() {
     isStageClear = true;
     const int32_t perfectPt = CalcStagePerfectPercent();
     const int32_t incentiveCoin = CalcIncentiveCoin(perfectPt);
-    if (bestScoreRecord()) AppFirebaseClient::LogEventPostScore(nowScore, 0, std::nullopt);
-    UiController->BestScoreRecordRenew();
-    HaveCoinNumSave();
+    {
+        const auto together = TestPlayerPrefs->SaveTogether();
+        if (bestScoreRecord()) AppFirebaseClient::LogEventPostScore(nowScore, 0, std::nullopt);
+        UiController->BestScoreRecordRenew();
+        HaveCoinNumSave();
+    }
 
     EffectManager->EffClearCtr(true);
     SoundController->PlaySound(SoundController::SoundType::SE, "MyCat_clear", 1, 0.5f);
@@ -323,12 +326,16 @@ void GameSceneManager::RecieveClearDialogClose(int32_t incentiveCoin, bool isCoi
         AdManager->AdCoinUp();
         return;
     }
-    setCoins(ScoreRules::AddCoins(haveCoinNum, incentiveCoin));
-    UiController->CoinRenew(haveCoinNum);
-    HaveCoinNumSave();
-    AppFirebaseClient::LogEventEarnVirtualCurrency(VirtualCurrencyName::Star, incentiveCoin);
-    DisplayTapAreaActiveCtr(true);
-    nowStageNo = stageRandomSelect();
+    {
+        // The reward and the next stage number are one change.
+        const auto together = TestPlayerPrefs->SaveTogether();
+        setCoins(ScoreRules::AddCoins(haveCoinNum, incentiveCoin));
+        UiController->CoinRenew(haveCoinNum);
+        HaveCoinNumSave();
+        AppFirebaseClient::LogEventEarnVirtualCurrency(VirtualCurrencyName::Star, incentiveCoin);
+        DisplayTapAreaActiveCtr(true);
+        nowStageNo = stageRandomSelect();
+    }
     stageCreate();
     stageRestart();
 }

@@ -40,10 +40,14 @@ void CatSelectController::CreateCatData() {
     }
 }
 
+int32_t CatSelectController::LastBoughtCatOf(int32_t stored) {
+    // Negative reads as 0; past the last cat every cat is owned, as at the last cat.
+    return std::clamp(stored, 0, CAT_NUM - 1);
+}
+
 int32_t CatSelectController::lastBoughtCatId() const {
-    const int32_t t =
-        manager && manager->TestPlayerPrefs ? manager->TestPlayerPrefs->LoadUserTakeCatNum() : 0;
-    return std::max(t, 0);
+    return LastBoughtCatOf(
+        manager && manager->TestPlayerPrefs ? manager->TestPlayerPrefs->LoadUserTakeCatNum() : 0);
 }
 
 int32_t CatSelectController::haveCoinNum() const {
@@ -135,6 +139,17 @@ void CatSelectController::playerObjectRenew() {
 
 void CatSelectController::RecieveCatBuy(int32_t catId) {
     if (catId < 0 || static_cast<size_t>(catId) >= CatData.size()) return;
+    // Cat, equipped cat and coins reach the disk in one flush: a kill never leaves the cat
+    // owned and unpaid.
+    if (manager && manager->TestPlayerPrefs) {
+        const auto together = manager->TestPlayerPrefs->SaveTogether();
+        buyCat(catId);
+    } else {
+        buyCat(catId);
+    }
+}
+
+void CatSelectController::buyCat(int32_t catId) {
     const GameScene::CatData& cat = CatData[static_cast<size_t>(catId)];
     if (manager) manager->UserBuyCatIdRecord(catId);
     equipCatId = catId;

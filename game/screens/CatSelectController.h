@@ -90,13 +90,18 @@ class CatSelectController : public Engine::Component {
     // Whether cat `nowTakeCatNum` + 1 exists and `takeCoin` pays for it.
     bool isNextCatBuy(int32_t nowTakeCatNum, int32_t takeCoin) const;
 
+    // The one reading of a stored last-bought cat id that every screen uses: a negative
+    // value counts as 0 and anything past the last cat as the last cat (all owned).
+    static int32_t LastBoughtCatOf(int32_t stored);
+
     void OnDestroy() override;
 
   private:
     void CreateCatData();
     void DisplayCatList();
-    // The stored id of the last cat bought, never below 0.
+    // The stored id of the last cat bought, read as LastBoughtCatOf does.
     int32_t lastBoughtCatId() const;
+    void buyCat(int32_t catId);
     int32_t haveCoinNum() const;
     void saveEquipCatId();
     void playerObjectRenew();

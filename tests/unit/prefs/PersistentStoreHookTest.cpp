@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Trace.h"
 #include "engine/prefs/PersistentStore.h"
 #include "unit/prefs/PrefsTestSupport.h"
 
@@ -69,6 +70,47 @@ TEST_F(StoreAfterSaveHook, SilentWhenNothingReachedTheDisk) {
         EXPECT_TRUE(seen.empty());
         fs::create_directories(dir);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A change of several keys: traced save by save, written once, all keys together.
+TEST_F(StoreAfterSaveHook, SavesInABatchReachTheDiskInOneWriteWhenItEnds) {
+    std::vector<std::string> traced;
+    Engine::Trace::SetSink([&](const std::string& l) { traced.push_back(l); });
+    PersistentStore s;
+    ASSERT_TRUE(s.Open(dir));
+    s.SetInt("coins", 500);
+    ASSERT_TRUE(s.Save());
+    const std::string before = PrefsTest::ReadAll(StoreFile());
+    seen.clear();
+    traced.clear();
+    {
+        PersistentStore::Batch outer(s);
+        s.SetInt("cat", 1);
+        EXPECT_FALSE(s.Save()) << "not on disk yet";
+        {
+            PersistentStore::Batch inner(s);
+            s.SetInt("equip", 1);
+            s.Save();
+        }
+        EXPECT_TRUE(seen.empty()) << "an inner batch does not write";
+        s.SetInt("coins", 400);
+        s.Save();
+        EXPECT_EQ(PrefsTest::ReadAll(StoreFile()), before);
+        EXPECT_EQ(traced.size(), 3u) << "each save traces when it is made";
+    }
+    Engine::Trace::ClearSink();
+    ASSERT_EQ(seen.size(), 1u);
+    PersistentStore::Values values;
+    std::string error;
+    ASSERT_TRUE(PersistentStore::Parse(seen.front(), values, error)) << error;
+    EXPECT_EQ(values, (PersistentStore::Values{{"cat", 1}, {"coins", 400}, {"equip", 1}}));
+
+    { PersistentStore::Batch idle(s); }
+    EXPECT_EQ(seen.size(), 1u) << "a batch without saves writes nothing";
 }
 
 }  // namespace

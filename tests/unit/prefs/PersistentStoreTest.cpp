@@ -109,6 +109,38 @@ TEST_F(StoreTest, EmptyKeyIsRefused) {
     EXPECT_TRUE(reader.Open(dir));
 }
 
+// The store never writes what it would refuse to read: a save that would pass the size
+// limit keeps the last file (and the values in memory) instead of a file the next start
+// would set aside.
+TEST_F(StoreTest, ASaveOverTheSizeLimitKeepsTheLastFileThatReads) {
+    PersistentStore s;
+    ASSERT_TRUE(s.Open(dir));
+    const std::string pad(200, 'k');
+    int n = 0;
+    PersistentStore::Values filled;
+    while (PersistentStore::Serialize(filled).size() + 2 * (pad.size() + 16) <
+           PersistentStore::MAX_FILE_BYTES)
+        filled[pad + std::to_string(n++)] = INT32_MIN;
+    for (const auto& [key, value] : filled) s.SetInt(key, value);
+    ASSERT_TRUE(s.Save()) << "just under the limit";
+    const std::string underLimit = ReadAll(StoreFile());
+    ASSERT_LE(underLimit.size(), PersistentStore::MAX_FILE_BYTES);
+
+    s.SetInt(pad + "more", INT32_MIN);
+    s.SetInt(pad + "andmore", INT32_MIN);
+    EXPECT_FALSE(s.Save());
+    EXPECT_FALSE(s.Save());
+    ASSERT_EQ(errors.size(), 1u) << "said once";
+    EXPECT_NE(errors.front().find("cannot save"), std::string::npos) << errors.front();
+    EXPECT_EQ(s.GetInt(pad + "more", 0), INT32_MIN) << "kept in memory";
+    EXPECT_EQ(ReadAll(StoreFile()), underLimit);
+    EXPECT_TRUE(PrefsTest::TempFileNames(dir).empty());
+
+    PersistentStore next;
+    EXPECT_TRUE(next.Open(dir)) << "the next start reads the last file";
+    EXPECT_EQ(next.GetInt(pad + "0", 0), INT32_MIN);
+}
+
 TEST_F(StoreTest, FileIsReadableText) {
     PersistentStore s;
     ASSERT_TRUE(s.Open(dir));
