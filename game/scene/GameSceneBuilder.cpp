@@ -26,8 +26,7 @@
 #include "game/scene/CoinTemplate.h"
 #include "game/scene/EffectTemplates.h"
 #include "game/scene/RoadTemplate.h"
-#include "game/scene/ScreensScene.h"
-#include "game/scene/ScreensSceneB.h"
+#include "game/scene/screens/ScreenBuilders.h"
 
 namespace GameScene {
 namespace {
@@ -166,8 +165,7 @@ void BuildGameScene(Engine::Scene& scene) {
     // The other subsystems' objects.
     SceneContent::BuildFieldEffects(scene, manager, &mainCamera.GetTransform());
     BuildAppServices(scene, manager, &canvas);
-    BuildScreensA(scene, manager, canvas);
-    BuildScreensB(scene, manager, canvas);
+    BuildGameScreens(scene, manager, canvas);
 
     // The in-game ad flow; its placeholder panel stays hidden, so it needs none.
     auto& ads = scene.CreateObject("AdManager").AddComponent<AdManager>();

@@ -174,9 +174,9 @@ std::string makeScript(double seconds, bool& offline) {
 const std::vector<std::string>& ButtonNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n = {
-            // result dialog, continue dialog (ScreensScene.cpp)
+            // result dialog, continue dialog (game/scene/screens/)
             "BtBonusTap", "BtPlay", "BtYes", "BtNo",
-            // cat collection, settings, information panel, tutorial, legal (ScreensSceneB.cpp)
+            // cat collection, settings, information panel, tutorial, legal (game/scene/screens/)
             "BtDialogOpen", "rectBtSetting", "rectBtSound", "rectBtVib", "rectBtInfor",
             "rectBtLicense", "BtClose", "BtInforPageUp", "BtInforPageDown", "RectBtHelp", "BtAgree",
             "BtLegalPageUp", "BtLegalPageDown"};
