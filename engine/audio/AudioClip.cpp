@@ -4,7 +4,9 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <vector>
 
+#include "engine/audio/OggVorbisInfo.h"
 #include "engine/resources/Resources.h"
 
 namespace Engine {
@@ -21,11 +23,29 @@ uint16_t le16(const unsigned char* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-// Walks the RIFF chunks for "fmt " and "data"; false on anything else.
-bool readWavHeader(const std::filesystem::path& file, AudioClip& clip) {
+// The length of an Ogg Vorbis clip sits in its last page: the whole (small) file is read.
+bool readOggHeader(std::ifstream& in, AudioClip& clip) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff len = in.tellg();
+    if (len <= 0 || len > (64 << 20)) return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(len));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), len)) return false;
+    OggVorbisInfo info;
+    if (!OggVorbisInfo::Read(bytes.data(), bytes.size(), info)) return false;
+    clip.channels = info.channels;
+    clip.sampleRate = info.sampleRate;
+    clip.length = static_cast<float>(static_cast<double>(info.frames) / info.sampleRate);
+    return true;
+}
+
+// Walks the RIFF chunks for "fmt " and "data" (or reads an Ogg Vorbis stream's pages);
+// false on anything else.
+bool readHeader(const std::filesystem::path& file, AudioClip& clip) {
     std::ifstream in(file, std::ios::binary);
     unsigned char hdr[12];
     if (!in.read(reinterpret_cast<char*>(hdr), 12)) return false;
+    if (std::memcmp(hdr, "OggS", 4) == 0) return readOggHeader(in, clip);
     if (std::memcmp(hdr, "RIFF", 4) != 0 || std::memcmp(hdr + 8, "WAVE", 4) != 0) return false;
     int bits = 0;
     for (int guard = 0; guard < 64; ++guard) {
@@ -56,11 +76,11 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
     auto& c = cache();
     if (auto it = c.find(resourcePath); it != c.end()) return it->second;
     std::shared_ptr<AudioClip> clip;
-    if (auto file = Resources::Locate(resourcePath, {".wav"})) {
+    if (auto file = Resources::Locate(resourcePath, {".ogg", ".wav"})) {
         auto loaded = std::make_shared<AudioClip>();
         loaded->name = resourcePath;
         loaded->file = *file;
-        if (readWavHeader(*file, *loaded)) clip = loaded;
+        if (readHeader(*file, *loaded)) clip = loaded;
     }
     c[resourcePath] = clip;  // remember misses too: a missing clip is asked for often
     return clip;

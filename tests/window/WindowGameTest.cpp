@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "WindowTestSupport.h"
-#include "engine/platform/sdl/WavDecoder.h"
+#include "engine/platform/sdl/SoundDecoder.h"
 
 extern char** environ;
 
@@ -407,8 +407,8 @@ TEST_F(WindowGame, SoundEffectsAreHeardWhenTheTracePlaysThem) {
         if (it != clips.end()) return it->second;
         Engine::WavData w;
         std::string error;
-        Engine::WavDecoder::DecodeFile(
-            fs::path(CATROAD_RESOURCES) / "Sound" / "SE" / (name + ".wav"), w, error);
+        Engine::SoundDecoder::DecodeFile(
+            fs::path(CATROAD_RESOURCES) / "Sound" / "SE" / (name + ".ogg"), w, error);
         return clips[name] = monoSamples(w);
     };
 

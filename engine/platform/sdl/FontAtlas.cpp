@@ -104,6 +104,10 @@ void FontAtlas::InitTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+bool FontAtlas::HasGlyph(uint32_t cp) const {
+    return font && stbtt_FindGlyphIndex(font.get(), static_cast<int>(cp)) != 0;
+}
+
 float FontAtlas::Advance(uint32_t cp) const {
     if (!font) return 0.5f;
     if (auto it = advances.find(cp); it != advances.end()) return it->second;

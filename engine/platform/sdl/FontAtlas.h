@@ -64,6 +64,8 @@ class FontAtlas : public FontMetrics {
     // False (and text draws as nothing) when the file is missing or not a font.
     bool Load(const std::filesystem::path& file);
     bool Loaded() const { return font != nullptr; }
+    // True when the font maps `codepoint` to a glyph of its own (not the missing-glyph box).
+    bool HasGlyph(uint32_t codepoint) const;
     void InitTexture();
 
     // FontMetrics, per em.

@@ -4,7 +4,7 @@
 #include <AL/alc.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/sdl/WavDecoder.h"
+#include "engine/platform/sdl/SoundDecoder.h"
 
 namespace Engine {
 namespace {
@@ -54,7 +54,7 @@ unsigned OpenAlAudio::bufferFor(const AudioClip& clip) {
     WavData wav;
     std::string error;
     unsigned buf = 0;
-    if (WavDecoder::DecodeFile(clip.file, wav, error) && !wav.samples.empty()) {
+    if (SoundDecoder::DecodeFile(clip.file, wav, error) && !wav.samples.empty()) {
         ALenum fmt = wav.channels == 1
                          ? (wav.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
                          : (wav.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);

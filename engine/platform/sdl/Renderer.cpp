@@ -26,7 +26,7 @@ bool Renderer::Init() {
 void Renderer::LoadFont() {
     if (fontTried) return;
     fontTried = true;
-    for (const char* name : {"Font/ipagp", "Font/ipag"})
+    for (const char* name : {"Font/ipagp", "Font/catroad-gothic"})
         if (auto file = Resources::Locate(name, {".ttf", ".otf"}))
             if (font.Load(*file)) return;
     Log::Warning("render: no font under resources/Font; texts are not drawn");

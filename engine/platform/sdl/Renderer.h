@@ -24,8 +24,9 @@ class Renderer {
     ~Renderer();
     // Needs the GL context current. False when the shaders do not build.
     bool Init();
-    // Loads the UI font from the resources ("Font/ipagp", else "Font/ipag"); warns once
-    // when neither is there.
+    // Loads the UI font from the resources: the shipped cut-down "Font/catroad-gothic", or
+    // the full IPA P Gothic ("Font/ipagp") when a player has put it there to replace it;
+    // warns once when there is none.
     void LoadFont();
     bool FontLoaded() const { return font.Loaded(); }
 

@@ -23,34 +23,10 @@ function(catroad_web_front_end)
     set_source_files_properties(${CATROAD_WEB_SOURCE_DIR}/StbImplementation.cpp PROPERTIES
                                 COMPILE_OPTIONS "-w")
 
-    # The UI font ships with the game (IPA Font licence). The renderer takes the proportional
-    # face first, so the page carries only that one.
+    # The UI font ships with the game, cut to what it shows, as on the desktop.
     set(res_dir ${CMAKE_BINARY_DIR}/resources)
-    set(CATROAD_FONT_DIR /usr/share/fonts/opentype/ipafont-gothic CACHE PATH
-        "Folder holding ipagp.ttf")
-    set(font_licence /usr/share/doc/fonts-ipafont-gothic/copyright)
-    set(font_outputs)
-    if(EXISTS ${CATROAD_FONT_DIR}/ipagp.ttf)
-        add_custom_command(OUTPUT ${res_dir}/Font/ipagp.ttf
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${res_dir}/Font
-            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CATROAD_FONT_DIR}/ipagp.ttf
-                    ${res_dir}/Font/ipagp.ttf
-            DEPENDS ${CATROAD_FONT_DIR}/ipagp.ttf
-            COMMENT "Copying the UI font")
-        list(APPEND font_outputs ${res_dir}/Font/ipagp.ttf)
-    else()
-        message(WARNING "IPA P Gothic not found in ${CATROAD_FONT_DIR}: the page will draw no text")
-    endif()
-    if(EXISTS ${font_licence})
-        add_custom_command(OUTPUT ${res_dir}/Font/IPA_Font_License.txt
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${res_dir}/Font
-            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${font_licence}
-                    ${res_dir}/Font/IPA_Font_License.txt
-            DEPENDS ${font_licence})
-        list(APPEND font_outputs ${res_dir}/Font/IPA_Font_License.txt)
-    endif()
-    add_custom_target(catroad_web_font DEPENDS ${font_outputs})
-    add_dependencies(catroad_web_font catroad_resources)
+    include(${PROJECT_SOURCE_DIR}/cmake/UiFont.cmake)
+    catroad_ui_font(catroad_web_font ${res_dir} font_outputs)
 
     # The page: our own HTML and loader next to the compiler's .js, .wasm and .data.
     set(site_dir ${CMAKE_BINARY_DIR}/site)
