@@ -23,6 +23,8 @@ void ParticleSystem::Play() {
     distanceAccumulator = 0;
     nextBurst = 0;
     haveLastPos = false;
+    for (const Transform* child : GetTransform().Children())
+        if (auto* ps = child->GetGameObject().GetComponent<ParticleSystem>()) ps->Play();
 }
 
 void ParticleSystem::Stop(bool clear) {

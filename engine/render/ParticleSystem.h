@@ -55,6 +55,8 @@ class ParticleSystem : public Component {
     std::string texture;  // resource path of the sprite
     bool additive = false;
 
+    // Starts this system and every system on the objects below it, so one effect can be
+    // made of several emitters.
     void Play();
     void Stop(bool clear = false);
     void Clear();

@@ -20,6 +20,9 @@ namespace {
 constexpr const char* SPARK_TEXTURE = "Effect/Texture/Star";
 constexpr const char* STREAK_TEXTURE = "Effect/Texture/Streak";
 constexpr const char* SPARKLE_TEXTURE = "Effect/Texture/Sparkle";
+constexpr const char* RING_TEXTURE = "Effect/Texture/Ring";
+// Height of a block's top above its rest position, where the just point sits.
+constexpr float BLOCK_TOP = 0.3f;
 
 Engine::ParticleSystem& makeEffect(const std::string& name, Engine::Transform* parent,
                                    Engine::Scene* scene = nullptr) {
@@ -59,39 +62,93 @@ void addLayer(const char* name, Engine::GameObject& root, Engine::Vector2 size, 
 
 }  // namespace
 
+// How a just-point burst grows with the chain: more sparks, bigger, faster and longer,
+// from pale gold to orange to a pink and violet shower, with one and then two shock rings.
+struct BurstLook {
+    int sparks;
+    float sizeMin, sizeMax, speedMin, speedMax, lifeMax;
+    Engine::Color colorA, colorB;
+    int rings;
+    Engine::Color ringColor;
+};
+constexpr BurstLook BURST_LOOKS[3] = {
+    {16, 0.18f, 0.3f, 1.8f, 3.0f, 0.9f, {1, 0.8f, 0.15f, 1}, {1, 0.92f, 0.4f, 1}, 0, {}},
+    {32,
+     0.24f,
+     0.42f,
+     2.6f,
+     4.4f,
+     1.1f,
+     {1, 0.5f, 0.1f, 1},
+     {1, 0.75f, 0.2f, 1},
+     1,
+     {1, 0.6f, 0.15f, 0.9f}},
+    {56,
+     0.3f,
+     0.56f,
+     3.5f,
+     6.0f,
+     1.4f,
+     {0.95f, 0.25f, 0.55f, 1},
+     {0.5f, 0.35f, 0.95f, 1},
+     2,
+     {0.95f, 0.35f, 0.75f, 0.95f}},
+};
+
 Engine::Prefab MakeJustBurstPrefab(int level) {
-    static const Engine::Color warm[3][2] = {
-        {{1.0f, 0.95f, 0.55f, 1}, {1.0f, 1.0f, 0.85f, 1}},
-        {{1.0f, 0.72f, 0.25f, 1}, {1.0f, 0.9f, 0.45f, 1}},
-        {{1.0f, 0.45f, 0.6f, 1}, {0.7f, 0.55f, 1.0f, 1}},
-    };
     const int l = level < 0 ? 0 : (level > 2 ? 2 : level);
     const std::string name = "EffBlockPerfect_" + std::to_string(l);
     return {name, [l, name](Engine::Transform* parent) -> Engine::GameObject& {
-                Engine::ParticleSystem& ps = makeEffect(name, parent);
+                const BurstLook& look = BURST_LOOKS[l];
+                // The pooled root only starts its emitters, which sit on the block's top
+                // (the burst is placed at the block's rest position, inside it).
+                Engine::ParticleSystem& root = makeEffect(name, parent);
+                root.duration = 1.0f;
+                root.maxParticles = 1;
+                Engine::ParticleSystem& ps = makeEffect("EffSparks", &root.GetTransform());
+                ps.GetTransform().SetLocalPosition({0, BLOCK_TOP, 0});
                 ps.duration = 1.0f;
                 ps.looping = false;
-                ps.maxParticles = 16 + 12 * l;
-                ps.bursts = {{0.0f, 16 + 12 * l}};
+                ps.maxParticles = look.sparks;
+                ps.bursts = {{0.0f, look.sparks}};
                 ps.shape = Engine::ParticleSystem::Shape::Hemisphere;
                 ps.radius = 0.2f;
-                ps.startSpeedMin = 2.0f + 0.5f * static_cast<float>(l);
-                ps.startSpeedMax = 3.5f + 1.0f * static_cast<float>(l);
+                ps.startSpeedMin = look.speedMin;
+                ps.startSpeedMax = look.speedMax;
                 ps.startLifetimeMin = 0.5f;
-                ps.startLifetimeMax = 0.9f + 0.15f * static_cast<float>(l);
-                ps.startSizeMin = 0.12f;
-                ps.startSizeMax = 0.22f + 0.05f * static_cast<float>(l);
+                ps.startLifetimeMax = look.lifeMax;
+                ps.startSizeMin = look.sizeMin;
+                ps.startSizeMax = look.sizeMax;
                 ps.angularVelocityMin = -360;
                 ps.angularVelocityMax = 360;
                 ps.gravity = 4.0f;
                 ps.drag = 1.5f;
-                ps.startColorA = warm[l][0];
-                ps.startColorB = warm[l][1];
+                ps.startColorA = look.colorA;
+                ps.startColorB = look.colorB;
                 ps.sizeEnd = 0.4f;
                 ps.alphaEnd = 0.0f;
                 ps.texture = SPARK_TEXTURE;
-                ps.additive = true;
-                return ps.GetGameObject();
+                // Blended, not added: the colours must hold on a white block top.
+                ps.additive = false;
+                // Shock rings spreading from the block's top, the second later and wider.
+                for (int r = 0; r < look.rings; ++r) {
+                    Engine::ParticleSystem& ring =
+                        makeEffect("EffRing_" + std::to_string(r), &root.GetTransform());
+                    ring.GetTransform().SetLocalPosition({0, BLOCK_TOP + 0.15f, 0});
+                    ring.duration = 1.0f;
+                    ring.maxParticles = 1;
+                    ring.bursts = {{0.12f * static_cast<float>(r), 1}};
+                    ring.shape = Engine::ParticleSystem::Shape::Point;
+                    ring.startSpeedMin = ring.startSpeedMax = 0;
+                    ring.startLifetimeMin = ring.startLifetimeMax = 0.55f;
+                    ring.startSizeMin = ring.startSizeMax = 0.6f;
+                    ring.sizeEnd = 4.5f + 2.0f * static_cast<float>(r);
+                    ring.alphaEnd = 0.0f;
+                    ring.startColorA = ring.startColorB = look.ringColor;
+                    ring.texture = RING_TEXTURE;
+                    ring.additive = true;
+                }
+                return root.GetGameObject();
             }};
 }
 
@@ -128,22 +185,26 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
 
     // Bonus-mode streak: stars racing across the backdrop.
     Engine::ParticleSystem& star = makeEffect("effBgStarline", &bg.GetTransform());
+    // A box emitter throws along its own up: turned so the stars race left to right.
     star.GetTransform().SetLocalPosition({-22, 2, -0.5f});
+    star.GetTransform().SetLocalEulerAngles({0, 0, -90});
     star.looping = true;
     star.maxParticles = 80;
-    star.rateOverTime = 24;
+    star.rateOverTime = 16;
     star.shape = Engine::ParticleSystem::Shape::Box;
-    star.boxSize = {1, 14, 1};
+    star.boxSize = {14, 1, 1};
     star.startSpeedMin = 18;
     star.startSpeedMax = 26;
     star.startLifetimeMin = star.startLifetimeMax = 2.5f;
-    star.startSizeMin = 0.2f;
-    star.startSizeMax = 0.45f;
-    star.startColorA = {1, 0.95f, 0.6f, 0.9f};
-    star.startColorB = {1, 1, 1, 0.9f};
+    // Long enough to read as streaks at the backdrop's distance.
+    star.startSizeMin = 1.6f;
+    star.startSizeMax = 3.2f;
+    // Saturated and blended: white added to a pale sky would not show.
+    star.startColorA = {1, 0.72f, 0.2f, 0.95f};
+    star.startColorB = {1, 0.5f, 0.55f, 0.95f};
     star.simulationSpace = Engine::ParticleSystem::Space::Local;
     star.texture = STREAK_TEXTURE;
-    star.additive = true;
+    star.additive = false;
     eff.effBgStarline = &star;
     star.GetGameObject().SetActive(false);
 
@@ -174,16 +235,16 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     // Goal marker: a soft column of rising sparkles over the last block.
     Engine::ParticleSystem& goal = makeEffect("effGoalBlock", nullptr, &scene);
     goal.looping = true;
-    goal.maxParticles = 40;
-    goal.rateOverTime = 14;
+    goal.maxParticles = 48;
+    goal.rateOverTime = 20;
     goal.shape = Engine::ParticleSystem::Shape::Circle;
     goal.radius = 0.45f;
     goal.startSpeedMin = 0.6f;
     goal.startSpeedMax = 1.2f;
     goal.startLifetimeMin = 1.2f;
     goal.startLifetimeMax = 1.8f;
-    goal.startSizeMin = 0.08f;
-    goal.startSizeMax = 0.16f;
+    goal.startSizeMin = 0.14f;
+    goal.startSizeMax = 0.26f;
     goal.startColorA = {1, 0.9f, 0.4f, 1};
     goal.startColorB = {1, 1, 1, 1};
     goal.gravity = -0.4f;
@@ -191,28 +252,31 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     goal.additive = true;
     eff.effGoalBlock = &goal;
 
-    // Clear effect: confetti falling in front of the camera.
+    // Clear effect: confetti through the whole frame in front of the camera, which rests on
+    // the goal: a shower that fills the view at once, then a steady fall.
     Engine::ParticleSystem& clear = makeEffect("effClear", cameraTrs, &scene);
-    clear.GetTransform().SetLocalPosition(cameraTrs ? Engine::Vector3{0, 4, 8}
-                                                    : Engine::Vector3{0, 6, 8});
+    clear.GetTransform().SetLocalPosition(cameraTrs ? Engine::Vector3{0, 0, 10}
+                                                    : Engine::Vector3{0, 2, 10});
     clear.looping = true;
-    clear.maxParticles = 120;
-    clear.rateOverTime = 40;
+    clear.duration = 30.0f;
+    clear.maxParticles = 320;
+    clear.bursts = {{0.0f, 120}};
+    clear.rateOverTime = 45;
     clear.shape = Engine::ParticleSystem::Shape::Box;
-    clear.boxSize = {10, 0.5f, 2};
+    clear.boxSize = {13, 12, 4};
     clear.startSpeedMin = 0.2f;
-    clear.startSpeedMax = 0.8f;
-    clear.startLifetimeMin = 2.5f;
-    clear.startLifetimeMax = 3.5f;
-    clear.startSizeMin = 0.1f;
-    clear.startSizeMax = 0.2f;
-    clear.angularVelocityMin = -180;
-    clear.angularVelocityMax = 180;
+    clear.startSpeedMax = 1.0f;
+    clear.startLifetimeMin = 3.0f;
+    clear.startLifetimeMax = 4.5f;
+    clear.startSizeMin = 0.14f;
+    clear.startSizeMax = 0.28f;
+    clear.angularVelocityMin = -240;
+    clear.angularVelocityMax = 240;
     clear.startColorA = {1, 0.45f, 0.6f, 1};
     clear.startColorB = {0.45f, 0.8f, 1, 1};
-    clear.gravity = 1.5f;
-    clear.drag = 0.5f;
-    clear.alphaEnd = 0.6f;
+    clear.gravity = 1.2f;
+    clear.drag = 0.6f;
+    clear.alphaEnd = 0.0f;
     clear.texture = "Effect/Texture/Confetti";
     eff.effClear = &clear;
 
