@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/platform/Overlay.h"
 #include "engine/prefs/DataFolderLock.h"
 
 namespace Engine {
@@ -17,6 +18,9 @@ class Platform {
     // Draws the frame that just ran and waits for the next one if it paces frames.
     virtual void Present() = 0;
     virtual bool Headless() const = 0;
+    // The panel a service may lay over the game; a window draws it and gives it every press
+    // while it shows, and tells it a person is watching. Null takes it back. Not owned.
+    virtual void SetOverlay(Overlay* overlay) { (void)overlay; }
 
     // The lock that keeps one copy of the game per data folder. The default, an advisory
     // lock file, serves every host with a real file system; the browser brings its own.

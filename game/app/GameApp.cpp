@@ -22,6 +22,7 @@
 #include "game/app/AppServices.h"
 #include "game/app/DataDir.h"
 #include "game/app/StartMessages.h"
+#include "sdk/ad_network/AdOverlay.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ struct GameRun::State {
     Engine::ScriptSyntax syntax;
     std::optional<Engine::ScriptRunner> script;
     std::unique_ptr<Engine::DataFolderLock> folderLock;
+    AdNetwork::AdOverlay adOverlay;  // the shown ad, laid over the game by a window
     double limit = -1;
     bool running = false;  // Start went through and Stop has not run yet
     int exitCode = 0;
@@ -91,12 +93,14 @@ GameRun::GameRun(AppOptions options, Engine::Platform& platform)
 
 GameRun::~GameRun() {
     Stop();
+    state->platform.SetOverlay(nullptr);
 }
 
 int GameRun::Start() {
     State& st = *state;
     const AppOptions& o = st.o;
     Engine::Platform& platform = st.platform;
+    platform.SetOverlay(&st.adOverlay);
     // Log: errors always reach stderr; with a trace, every line that passes goes there too.
     st.stderrSink = Engine::Log::AddSink([](Engine::LogLevel level, std::string_view text) {
         if (level == Engine::LogLevel::Error)
@@ -211,6 +215,7 @@ int GameRun::Stop() {
     Engine::MainThread::Clear();
     Engine::Log::RemoveSink(st.traceSink);
     Engine::Log::RemoveSink(st.stderrSink);
+    st.platform.SetOverlay(nullptr);
     return st.exitCode;
 }
 

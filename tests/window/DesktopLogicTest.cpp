@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/sdl/AdPanel.h"
 #include "engine/platform/sdl/FontAtlas.h"
 #include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/OverlayPanel.h"
 #include "engine/platform/sdl/Screenshots.h"
 #include "engine/platform/sdl/TextLayout.h"
 #include "engine/platform/sdl/Utf8.h"
@@ -384,10 +384,10 @@ TEST(Screenshots, WritesRowsTopFirstAndOpaque) {
     EXPECT_FALSE(Screenshots::WritePng(file.string(), 4, 4, rgba));  // too few pixels
 }
 
-TEST(AdPanel, CloseButtonSitsInTheTopRightCornerOfAnyArea) {
+TEST(OverlayPanel, CloseButtonSitsInTheTopRightCornerOfAnyArea) {
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{90, 160}}) {
         SCOPED_TRACE(w);
-        Rect r = AdPanel::CloseButton(w, h);
+        Rect r = OverlayPanel::CloseButton(w, h);
         EXPECT_GT(r.x, w * 0.6f);
         EXPECT_GT(r.y, h * 0.8f);
         EXPECT_LE(r.x + r.width, static_cast<float>(w));

@@ -21,9 +21,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/sdl/AdPanel.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "engine/platform/sdl/OpenAlAudio.h"
+#include "engine/platform/sdl/OverlayPanel.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -33,6 +33,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "sdk/ad_network/AdOverlay.h"
 #include "sdk/ad_network/LocalAdNetwork.h"
 
 using namespace Engine;
@@ -468,7 +469,8 @@ TEST_F(WindowRender, TheAdPanelCoversTheGameAndItsCloseButtonEndsTheAd) {
     t.LoadSeconds = 0;
     t.InterstitialSeconds = 0.3;
     LocalAdNetwork::SetTimings(t);
-    LocalAdNetwork::SetInteractive(true);
+    AdNetwork::AdOverlay overlay;
+    platform->SetOverlay(&overlay);
     LocalAdNetwork::InitializeSdk({"unit-a"});
     LocalAdNetwork::RegisterInterstitialAdUnits({"unit-a"});
     frames(3);
@@ -486,7 +488,7 @@ TEST_F(WindowRender, TheAdPanelCoversTheGameAndItsCloseButtonEndsTheAd) {
         << describe(p.At(14, HEIGHT - 20));
 
     // While the ad shows, presses belong to it, not to the game.
-    Rect close = AdPanel::CloseButton(WIDTH, HEIGHT);
+    Rect close = OverlayPanel::CloseButton(WIDTH, HEIGHT);
     int cx = static_cast<int>(close.x + close.width / 2);
     int cy = HEIGHT - static_cast<int>(close.y + close.height / 2);
     frames(20);  // the countdown has ended
@@ -496,6 +498,7 @@ TEST_F(WindowRender, TheAdPanelCoversTheGameAndItsCloseButtonEndsTheAd) {
     pushMouse(SDL_MOUSEBUTTONUP, cx, cy);
     frames(3);
     EXPECT_FALSE(LocalAdNetwork::IsAdShowing());
+    platform->SetOverlay(nullptr);
     LocalAdNetwork::Reset();
 }
 

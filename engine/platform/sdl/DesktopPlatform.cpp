@@ -27,7 +27,6 @@
 #include "engine/platform/sdl/Renderer.h"
 #include "engine/platform/sdl/Screenshots.h"
 #include "engine/platform/sdl/WheelScroll.h"
-#include "sdk/ad_network/LocalAdNetwork.h"
 
 namespace Engine {
 namespace {
@@ -84,7 +83,11 @@ struct DesktopPlatform::Impl {
     bool mouseDown = false;
     bool touchDown = false;
     SDL_FingerID finger = 0;
-    bool pressToAd = false;
+    bool pressToOverlay = false;
+    Overlay* overlay = nullptr;
+    bool opened = false;
+
+    bool overlayShowing() const { return renderer && renderer->Panel().Showing(); }
 
     Clock::time_point lastDelta, nextFrame, lastStats;
     bool firstDelta = true;
@@ -128,9 +131,9 @@ struct DesktopPlatform::Impl {
     void pointerDown(Vector2 windowPos) {
         Vector2 p;
         bool inside = Letterbox::ToGame(area, drawableH, windowPos, pixelScale(), p);
-        if (AdPanel::Showing()) {
-            pressToAd = true;
-            renderer->Ads().PointerDown(p, area.width, area.height);
+        if (overlayShowing()) {
+            pressToOverlay = true;
+            renderer->Panel().PointerDown(p, area.width, area.height);
             return;
         }
         if (!inside) return;
@@ -141,9 +144,9 @@ struct DesktopPlatform::Impl {
     void pointerUp(Vector2 windowPos) {
         Vector2 p;
         Letterbox::ToGame(area, drawableH, windowPos, pixelScale(), p);
-        if (pressToAd) {
-            pressToAd = false;
-            renderer->Ads().PointerUp(p, area.width, area.height);
+        if (pressToOverlay) {
+            pressToOverlay = false;
+            renderer->Panel().PointerUp(p, area.width, area.height);
         }
         // A press the game saw always gets its release, wherever it ends.
         if (mouseDown) {
@@ -175,13 +178,13 @@ struct DesktopPlatform::Impl {
         if (repeat) return;
         switch (k) {
             case SDLK_SPACE:
-                if (down && AdPanel::Showing()) return;
+                if (down && overlayShowing()) return;
                 Input::QueueKey(Key::Space, down);
                 break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK:
-                if (down && AdPanel::Showing()) {
-                    renderer->Ads().Back();
+                if (down && overlayShowing()) {
+                    renderer->Panel().Back();
                     return;
                 }
                 Input::QueueKey(Key::Escape, down);
@@ -239,7 +242,7 @@ struct DesktopPlatform::Impl {
                     pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
                 break;
             case SDL_MOUSEWHEEL:
-                if (e.wheel.which != SDL_TOUCH_MOUSEID && !AdPanel::Showing()) {
+                if (e.wheel.which != SDL_TOUCH_MOUSEID && !overlayShowing()) {
                     float notches = static_cast<float>(e.wheel.y);
                     if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
                     Input::QueueScroll(notches);
@@ -351,7 +354,6 @@ DesktopPlatform::~DesktopPlatform() {
         d.audio = nullptr;
     }
     Host::SetVibrateHook({});
-    AdNetwork::LocalAdNetwork::SetInteractive(false);
     if (d.haptic) SDL_HapticClose(d.haptic);
     if (d.context) {
         // GL objects go while their context is current.
@@ -447,13 +449,23 @@ bool DesktopPlatform::Open(int width, int height, bool fullscreen) {
     Host::SetVibrateHook([haptic](long ms) {
         if (haptic) SDL_HapticRumblePlay(haptic, 0.6f, static_cast<Uint32>(std::max(0L, ms)));
     });
-    // Someone is in front of the screen: a shown ad waits for its close button.
-    AdNetwork::LocalAdNetwork::SetInteractive(true);
+
+    d.opened = true;
+    if (d.overlay) d.overlay->SetInteractive(true);
 
     d.reportFirst = envFlag("CATROAD_REPORT_FIRST_FRAME");
     d.reportStats = envFlag("CATROAD_REPORT_STATS");
     d.lastDelta = d.nextFrame = d.lastStats = Clock::now();
     return true;
+}
+
+void DesktopPlatform::SetOverlay(Overlay* overlay) {
+    Impl& d = *impl;
+    if (d.overlay && d.overlay != overlay) d.overlay->SetInteractive(false);
+    d.overlay = overlay;
+    if (d.renderer) d.renderer->Panel().SetOverlay(overlay);
+    // Someone is in front of the screen: a shown panel waits for its close button.
+    if (overlay && d.opened) overlay->SetInteractive(true);
 }
 
 void DesktopPlatform::ScheduleScreenshot(std::string file, double atSeconds) {

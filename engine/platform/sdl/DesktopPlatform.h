@@ -35,6 +35,7 @@ class DesktopPlatform : public Platform {
     float FrameDelta() override;
     void Present() override;
     bool Headless() const override { return false; }
+    void SetOverlay(Overlay* overlay) override;
     // A message box over the window; it waits until the player closes it.
     void ShowStartFailure(std::string_view title, std::string_view text) override;
 

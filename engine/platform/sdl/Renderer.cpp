@@ -81,7 +81,7 @@ void Renderer::DrawFrame(const Scene* s, const GameArea& area, int dw, int dh) {
             if (c->WorldCamera() == cams[ci]) drawn = true;
         if (!drawn) ui.DrawCanvas(*c, area.width, area.height);
     }
-    adPanel.Draw(ui, area.width, area.height);
+    overlayPanel.Draw(ui, area.width, area.height);
     glDisable(GL_SCISSOR_TEST);
 
     if (++frames % 600 == 0) meshes.Sweep();

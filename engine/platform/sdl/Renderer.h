@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/platform/sdl/AdPanel.h"
 #include "engine/platform/sdl/FontAtlas.h"
 #include "engine/platform/sdl/GlMeshes.h"
 #include "engine/platform/sdl/GlTextures.h"
 #include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/OverlayPanel.h"
 #include "engine/platform/sdl/RenderStats.h"
 #include "engine/platform/sdl/SceneRenderer.h"
 #include "engine/platform/sdl/UiBatch.h"
@@ -32,7 +32,7 @@ class Renderer {
 
     void DrawFrame(const Scene* scene, const GameArea& area, int drawableW, int drawableH);
     const RenderStats& Stats() const { return stats; }
-    AdPanel& Ads() { return adPanel; }
+    OverlayPanel& Panel() { return overlayPanel; }
 
   private:
     RenderStats stats;
@@ -42,7 +42,7 @@ class Renderer {
     UiBatch batch{stats};
     SceneRenderer scene{textures, meshes, stats};
     UiRenderer ui{textures, scene, font, batch};
-    AdPanel adPanel;
+    OverlayPanel overlayPanel;
     std::vector<Canvas*> canvases;
     bool fontTried = false;
     int64_t frames = 0;

@@ -18,7 +18,7 @@ function(catroad_web_front_end)
     file(GLOB web_srcs CONFIGURE_DEPENDS ${CATROAD_WEB_SOURCE_DIR}/*.cpp)
     add_library(catroad_platform_web STATIC ${web_srcs} ${shared_srcs})
     target_include_directories(catroad_platform_web SYSTEM PRIVATE ${CATROAD_WEB_INCLUDE})
-    target_link_libraries(catroad_platform_web PUBLIC catroad_sdk)
+    target_link_libraries(catroad_platform_web PUBLIC catroad_engine)
     # Third-party code: its warnings are not ours to fix.
     set_source_files_properties(${CATROAD_WEB_SOURCE_DIR}/StbImplementation.cpp PROPERTIES
                                 COMPILE_OPTIONS "-w")

@@ -27,7 +27,6 @@
 #include "engine/platform/sdl/Renderer.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/prefs/PersistentStore.h"
-#include "sdk/ad_network/LocalAdNetwork.h"
 
 // The page's side of things (web/catroad-page.js): where the canvas sits, and hooks for
 // the loading indicator and the test.
@@ -87,7 +86,11 @@ struct WebPlatform::Impl {
     bool mouseDown = false;
     bool touchDown = false;
     long finger = 0;
-    bool pressToAd = false;
+    bool pressToOverlay = false;
+    Overlay* overlay = nullptr;
+    bool opened = false;
+
+    bool overlayShowing() const { return renderer && renderer->Panel().Showing(); }
 
     // The run.
     std::function<int()> start;
@@ -136,9 +139,9 @@ struct WebPlatform::Impl {
     void pointerDown(Vector2 pos) {
         Vector2 p;
         bool inside = Letterbox::ToGame(area, drawableH, pos, pixelScale(), p);
-        if (AdPanel::Showing()) {
-            pressToAd = true;
-            renderer->Ads().PointerDown(p, area.width, area.height);
+        if (overlayShowing()) {
+            pressToOverlay = true;
+            renderer->Panel().PointerDown(p, area.width, area.height);
             return;
         }
         if (!inside) return;
@@ -149,9 +152,9 @@ struct WebPlatform::Impl {
     void pointerUp(Vector2 pos) {
         Vector2 p;
         Letterbox::ToGame(area, drawableH, pos, pixelScale(), p);
-        if (pressToAd) {
-            pressToAd = false;
-            renderer->Ads().PointerUp(p, area.width, area.height);
+        if (pressToOverlay) {
+            pressToOverlay = false;
+            renderer->Panel().PointerUp(p, area.width, area.height);
         }
         // A press the game saw always gets its release, wherever it ends.
         if (mouseDown) {
@@ -178,9 +181,9 @@ struct WebPlatform::Impl {
         if (!space && !escape) return false;
         if (e.repeat) return true;
         if (space) {
-            if (!(down && AdPanel::Showing())) Input::QueueKey(Key::Space, down);
-        } else if (down && AdPanel::Showing()) {
-            renderer->Ads().Back();
+            if (!(down && overlayShowing())) Input::QueueKey(Key::Space, down);
+        } else if (down && overlayShowing()) {
+            renderer->Panel().Back();
         } else {
             Input::QueueKey(Key::Escape, down);
         }
@@ -249,7 +252,7 @@ struct WebPlatform::Impl {
     static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void* user) {
         if (e->button != 0) return EM_FALSE;
         auto* d = static_cast<Impl*>(user);
-        if (d->touchDown || d->mouseDown || d->pressToAd) return EM_TRUE;
+        if (d->touchDown || d->mouseDown || d->pressToOverlay) return EM_TRUE;
         d->pointerDown({static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
         return EM_TRUE;
     }
@@ -282,7 +285,7 @@ struct WebPlatform::Impl {
             Vector2 pos{static_cast<float>(t.targetX), static_cast<float>(t.targetY)};
             if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
                 // One-touch game: the first finger down is the finger until it lifts.
-                if (!d->touchDown && !d->mouseDown && !d->pressToAd) {
+                if (!d->touchDown && !d->mouseDown && !d->pressToOverlay) {
                     d->touchDown = true;
                     d->finger = t.identifier;
                     d->pointerDown(pos);
@@ -306,7 +309,7 @@ struct WebPlatform::Impl {
     static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
         // The release may never come once the page has lost the focus.
         auto* d = static_cast<Impl*>(user);
-        if (d->mouseDown || d->pressToAd) d->pointerUp({-1, -1});
+        if (d->mouseDown || d->pressToOverlay) d->pointerUp({-1, -1});
         d->touchDown = false;
         return EM_FALSE;
     }
@@ -336,12 +339,20 @@ WebPlatform::~WebPlatform() {
         d.audio = nullptr;
     }
     Host::SetVibrateHook({});
-    AdNetwork::LocalAdNetwork::SetInteractive(false);
     if (d.context) {
         emscripten_webgl_make_context_current(d.context);
         d.renderer.reset();
         emscripten_webgl_destroy_context(d.context);
     }
+}
+
+void WebPlatform::SetOverlay(Overlay* overlay) {
+    Impl& d = *impl;
+    if (d.overlay && d.overlay != overlay) d.overlay->SetInteractive(false);
+    d.overlay = overlay;
+    if (d.renderer) d.renderer->Panel().SetOverlay(overlay);
+    // Someone is in front of the screen: a shown panel waits for its close button.
+    if (overlay && d.opened) overlay->SetInteractive(true);
 }
 
 bool WebPlatform::Open() {
@@ -386,8 +397,9 @@ bool WebPlatform::Open() {
     Host::SetHasVibrator(catroad_has_vibrator() != 0);
     Host::SetVibrateHook([](long ms) { catroad_vibrate(static_cast<double>(std::max(0L, ms))); });
     Host::ForceOnline(catroad_online() != 0);
-    // Someone is in front of the screen: a shown ad waits for its close button.
-    AdNetwork::LocalAdNetwork::SetInteractive(true);
+    d.renderer->Panel().SetOverlay(d.overlay);
+    d.opened = true;
+    if (d.overlay) d.overlay->SetInteractive(true);
 
     Impl* user = &d;
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;

@@ -44,6 +44,7 @@ class WebPlatform : public Platform {
     float FrameDelta() override;
     void Present() override;
     bool Headless() const override { return false; }
+    void SetOverlay(Overlay* overlay) override;
 
     const RenderStats& LastFrameStats() const;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sdk/ad_network/AdMode.h"
+#include "sdk/ad_network/AdOverlay.h"
 #include "sdk/ad_network/LocalAdNetwork.h"
 #include "tests/unit/ads/AdTestSupport.h"
 
@@ -408,3 +409,50 @@ TEST(AdModeText, ParsesTheFiveModesAndNothingElse) {
 }
 
 }  // namespace
+
+// What a window draws and does with the shown ad, through the engine's overlay.
+TEST_F(LocalAdNetworkTest, TheOverlayDescribesTheShownAdAndClosesItOnlyWhenItMayClose) {
+    AdNetwork::AdOverlay overlay;
+    overlay.SetInteractive(true);
+    StartNetwork();
+    EXPECT_FALSE(overlay.Showing());
+
+    LocalAdNetwork::RequestInterstitialAd(INTER);
+    RunFor(LocalAdNetwork::Timings().LoadSeconds + 0.1);
+    LocalAdNetwork::ShowInterstitialAd(INTER);
+    RunFor(0.5);
+    ASSERT_TRUE(overlay.Showing());
+    Engine::OverlayView view;
+    overlay.Describe(view);
+    const int left = static_cast<int>(std::ceil(LocalAdNetwork::SecondsLeft()));
+    EXPECT_FALSE(view.closeActive);
+    EXPECT_EQ(view.closeCountdown, left);
+    EXPECT_NE(std::string(view.status).find("Close in " + std::to_string(left) + " s"),
+              std::string::npos)
+        << view.status;
+    EXPECT_GT(view.progress, 0.0f);
+    EXPECT_LT(view.progress, 1.0f);
+    overlay.Back();  // too early: the back key leaves it up
+    EXPECT_TRUE(overlay.Showing());
+    RunFor(LocalAdNetwork::Timings().InterstitialSeconds);
+    overlay.Describe(view);
+    EXPECT_TRUE(view.closeActive);
+    EXPECT_EQ(view.progress, 1.0f);
+    overlay.Back();
+    EXPECT_FALSE(overlay.Showing());
+
+    // A rewarded video may be left at once, and says when it has paid.
+    LocalAdNetwork::RequestRewardedVideo(REWARD);
+    RunFor(LocalAdNetwork::Timings().LoadSeconds + 0.1);
+    LocalAdNetwork::ShowRewardedVideo(REWARD);
+    ASSERT_TRUE(overlay.Showing());
+    overlay.Describe(view);
+    EXPECT_TRUE(view.closeActive);
+    EXPECT_NE(std::string(view.subtitle), "");
+    RunFor(LocalAdNetwork::Timings().RewardedSeconds + 0.1);
+    overlay.Describe(view);
+    EXPECT_NE(std::string(view.status).find("Reward granted"), std::string::npos) << view.status;
+    overlay.Close();
+    EXPECT_FALSE(overlay.Showing());
+    overlay.SetInteractive(false);
+}

@@ -1,17 +1,13 @@
-#include "engine/platform/sdl/AdPanel.h"
+#include "engine/platform/sdl/OverlayPanel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/platform/sdl/UiRenderer.h"
-#include "sdk/ad_network/LocalAdNetwork.h"
 
 namespace Engine {
 namespace {
-using AdNetwork::AdFormat;
-using AdNetwork::LocalAdNetwork;
-
 // A generous touch target around the drawn button.
 Rect hitArea(const Rect& r) {
     float m = r.width * 0.3f;
@@ -19,26 +15,18 @@ Rect hitArea(const Rect& r) {
 }
 }  // namespace
 
-Rect AdPanel::CloseButton(int w, int h) {
+Rect OverlayPanel::CloseButton(int w, int h) {
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
     float size = std::max(24.0f, fw * 0.11f);
     float margin = fw * 0.04f;
     return {fw - margin - size, fh - margin - size, size, size};
 }
 
-bool AdPanel::Showing() {
-    return LocalAdNetwork::IsAdShowing();
-}
-
-void AdPanel::Draw(UiRenderer& ui, int w, int h) {
+void OverlayPanel::Draw(UiRenderer& ui, int w, int h) {
     if (!Showing()) return;
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const bool rewarded = LocalAdNetwork::ShowingFormat() == AdFormat::RewardedVideo;
-    const float left = LocalAdNetwork::SecondsLeft();
-    const auto& timings = LocalAdNetwork::Timings();
-    const float total =
-        static_cast<float>(rewarded ? timings.RewardedSeconds : timings.InterstitialSeconds);
-    const float progress = total > 0 ? std::clamp(1.0f - left / total, 0.0f, 1.0f) : 1.0f;
+    overlay->Describe(view);
+    const float progress = view.progress;
     const float u = fw / 100.0f;  // layout unit: a hundredth of the width
 
     ui.Begin(w, h);
@@ -49,14 +37,14 @@ void AdPanel::Draw(UiRenderer& ui, int w, int h) {
     Color card{0.45f + 0.25f * std::sin(hue), 0.55f + 0.2f * std::sin(hue + 2.1f),
                0.75f + 0.2f * std::sin(hue + 4.2f), 1};
     ui.FillRect(cx0, cy0, cx1, cy1, card, 4 * u);
-    ui.Label("SAMPLE AD", cx0, cy0, cx1, cy1, 9 * u, {1, 1, 1, 1}, TextAnchor::MiddleCenter, true);
-    ui.Label(rewarded ? "動画広告 · Video ad" : "広告 · Interstitial", cx0, cy0 + 2 * u, cx1,
-             cy0 + 12 * u, 4.2f * u, {1, 1, 1, 0.9f}, TextAnchor::MiddleCenter);
+    ui.Label(view.title, cx0, cy0, cx1, cy1, 9 * u, {1, 1, 1, 1}, TextAnchor::MiddleCenter, true);
+    ui.Label(view.subtitle, cx0, cy0 + 2 * u, cx1, cy0 + 12 * u, 4.2f * u, {1, 1, 1, 0.9f},
+             TextAnchor::MiddleCenter);
 
     // The advertisement mark, top left.
     ui.FillRect(4 * u, fh - 4 * u - 7 * u, 4 * u + 30 * u, fh - 4 * u, {1, 0.78f, 0.2f, 1},
                 1.5f * u);
-    ui.Label("広告 AD", 4 * u, fh - 11 * u, 34 * u, fh - 4 * u, 4.2f * u, {0.1f, 0.1f, 0.1f, 1},
+    ui.Label(view.badge, 4 * u, fh - 11 * u, 34 * u, fh - 4 * u, 4.2f * u, {0.1f, 0.1f, 0.1f, 1},
              TextAnchor::MiddleCenter, true);
 
     // Progress of the countdown.
@@ -65,38 +53,27 @@ void AdPanel::Draw(UiRenderer& ui, int w, int h) {
     ui.FillRect(cx0, by, cx0 + (cx1 - cx0) * progress, by + 1.6f * u, {1, 0.78f, 0.2f, 1},
                 0.8f * u);
 
-    char line[96];
-    const int secs = static_cast<int>(std::ceil(left));
-    if (rewarded) {
-        if (LocalAdNetwork::RewardGranted())
-            std::snprintf(line, sizeof line, "報酬を獲得しました · Reward granted");
-        else
-            std::snprintf(line, sizeof line, "報酬まであと %d 秒 · Reward in %d s", secs, secs);
-    } else if (!LocalAdNetwork::CanClose()) {
-        std::snprintf(line, sizeof line, "あと %d 秒で閉じられます · Close in %d s", secs, secs);
-    } else {
-        std::snprintf(line, sizeof line, "広告を閉じる · Close the ad");
-    }
-    ui.Label(line, cx0, by - 12 * u, cx1, by - 2 * u, 4.4f * u, {1, 1, 1, 0.95f},
+    ui.Label(view.status, cx0, by - 12 * u, cx1, by - 2 * u, 4.4f * u, {1, 1, 1, 0.95f},
              TextAnchor::MiddleCenter);
 
     // Close button: a countdown number until it works (interstitials), then a cross.
     const Rect cb = CloseButton(w, h);
-    const bool active = rewarded || LocalAdNetwork::CanClose();
+    const bool active = view.closeActive;
     ui.FillRect(cb.x, cb.y, cb.x + cb.width, cb.y + cb.height,
                 active ? Color{1, 1, 1, 0.95f} : Color{1, 1, 1, 0.35f}, cb.width * 0.5f);
     if (active) {
         ui.Label("×", cb.x, cb.y, cb.x + cb.width, cb.y + cb.height, cb.height * 0.8f,
                  {0.1f, 0.1f, 0.12f, 1}, TextAnchor::MiddleCenter, true);
     } else {
-        std::snprintf(line, sizeof line, "%d", secs);
-        ui.Label(line, cb.x, cb.y, cb.x + cb.width, cb.y + cb.height, cb.height * 0.55f,
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", view.closeCountdown);
+        ui.Label(number, cb.x, cb.y, cb.x + cb.width, cb.y + cb.height, cb.height * 0.55f,
                  {0.1f, 0.1f, 0.12f, 1}, TextAnchor::MiddleCenter, true);
     }
     ui.End();
 }
 
-void AdPanel::PointerDown(Vector2 p, int w, int h) {
+void OverlayPanel::PointerDown(Vector2 p, int w, int h) {
     if (!Showing()) {
         press = Press::None;
         return;
@@ -104,22 +81,20 @@ void AdPanel::PointerDown(Vector2 p, int w, int h) {
     press = hitArea(CloseButton(w, h)).Contains(p) ? Press::Close : Press::Body;
 }
 
-void AdPanel::PointerUp(Vector2 p, int w, int h) {
+void OverlayPanel::PointerUp(Vector2 p, int w, int h) {
     Press was = press;
     press = Press::None;
     if (!Showing()) return;
     bool onClose = hitArea(CloseButton(w, h)).Contains(p);
     if (was == Press::Close && onClose) {
-        LocalAdNetwork::Close();
+        overlay->Close();
     } else if (was == Press::Body && !onClose) {
-        LocalAdNetwork::Click();
+        overlay->Click();
     }
 }
 
-void AdPanel::Back() {
-    if (Showing() &&
-        (LocalAdNetwork::CanClose() || LocalAdNetwork::ShowingFormat() == AdFormat::RewardedVideo))
-        LocalAdNetwork::Close();
+void OverlayPanel::Back() {
+    if (Showing()) overlay->Back();
 }
 
 }  // namespace Engine
