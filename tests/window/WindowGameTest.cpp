@@ -312,8 +312,9 @@ TEST_F(WindowGame, TheBackdropTakesEachStagesTone) {
     for (double built : {builds[0], builds[1]}) {
         auto wait = When(State("Wait"), built);
         ASSERT_TRUE(wait);
-        auto press = When(State("RoadMaking"), *wait);
-        const Shot* s = ShotBetween(std::max(*wait, built) + 0.1, press.value_or(1e9));
+        // Until the first landing: the growing road stays far below the corner.
+        auto landed = When([](const json& t) { return t.value("ev", "") == "landing"; }, *wait);
+        const Shot* s = ShotBetween(std::max(*wait, built) + 0.1, landed.value_or(1e9));
         ASSERT_TRUE(s) << "no screenshot while stage " << sky.size() + 1 << " waits";
         Png p = LoadPng(s->file);
         ASSERT_TRUE(p) << s->file;
