@@ -7,6 +7,31 @@ namespace AssetGen {
 namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float TWO_PI = 2 * PI;
+// Every clip peaks at -2 dBFS: loud enough, with headroom for the Ogg encoder's overshoot.
+constexpr float CLIP_PEAK = 0.79f;
+
+// Removes the clip's mean, so no clip carries a DC offset into the mix.
+void removeDc(Samples& s) {
+    if (s.empty()) return;
+    double sum = 0;
+    for (float v : s) sum += v;
+    const float mean = static_cast<float>(sum / static_cast<double>(s.size()));
+    for (float& v : s) v -= mean;
+}
+
+// The last steps of a one-shot: no offset, silent edges, the common peak.
+void finishOneShot(Samples& s, float fadeIn, float fadeOut) {
+    removeDc(s);
+    FadeEdges(s, fadeIn, fadeOut);
+    Normalise(s, CLIP_PEAK);
+}
+
+// A loop is a circle: no offset, the common peak, starting on a zero crossing.
+void finishLoop(Samples& s, int searchFrames) {
+    removeDc(s);
+    Normalise(s, CLIP_PEAK);
+    RotateToZeroCrossing(s, searchFrames);
+}
 
 float timeOf(long i) {
     return static_cast<float>(i) / SAMPLE_RATE;
@@ -59,36 +84,32 @@ Samples chime(std::initializer_list<float> notes, float spacing) {
         ++k;
     }
     Samples out = Reverb(buf, 0.25f, 0.25f);
-    FadeEdges(out, 0.002f, 0.12f);
-    Normalise(out, 0.8f);
+    finishOneShot(out, 0.002f, 0.12f);
     return out;
 }
 
+// A kitten's "mi-a": a short rounded tone, a few low harmonics whose balance follows the
+// mouth opening, the pitch rising then sinking. No noise, nothing above 4 kHz; the level
+// peaks early and falls away, so it sounds softer than its peak.
 Samples mew(uint32_t seed) {
-    const float dur = 0.55f;
+    const float dur = 0.26f;
     Samples out(static_cast<size_t>(Frames(dur)), 0.0f);
-    SawOsc saw;
-    Noise noise(seed);
-    Biquad f1, f2, f3, breath;
-    breath.BandPass(2500, 1.2f);
+    std::mt19937 rng(seed);
+    const float lift = std::uniform_real_distribution<float>(0.97f, 1.03f)(rng);
+    double phase = 0;
     for (long i = 0; i < static_cast<long>(out.size()); ++i) {
         float t = timeOf(i), x = t / dur;
-        // "mi-a-u": the pitch rises then sinks while the mouth opens and closes.
-        float f0 = curve({{0, 560}, {0.12f, 700}, {0.4f, 880}, {0.75f, 700}, {1, 540}}, x);
-        f0 *= 1 + 0.012f * std::sin(TWO_PI * 5.5f * t) * SmoothStepF(0.15f, 0.4f, x);
-        if (i % 32 == 0) {
-            f1.BandPass(curve({{0, 420}, {0.3f, 850}, {0.7f, 700}, {1, 380}}, x), 4.0f);
-            f2.BandPass(curve({{0, 2200}, {0.3f, 1500}, {0.7f, 1150}, {1, 800}}, x), 6.0f);
-            f3.BandPass(3000, 8.0f);
-        }
-        float src = saw.Next(f0);
-        float v = 1.0f * f1.Process(src) + 0.7f * f2.Process(src) + 0.25f * f3.Process(src) +
-                  0.03f * breath.Process(noise.Next());
-        float env = SmoothStepF(0, 0.06f, x) * (1 - SmoothStepF(0.55f, 1.0f, x));
+        float f0 = lift * curve({{0, 640}, {0.3f, 860}, {0.65f, 760}, {1, 560}}, x);
+        f0 *= 1 + 0.01f * std::sin(TWO_PI * 6 * t) * SmoothStepF(0.2f, 0.5f, x);
+        phase += f0 / SAMPLE_RATE;
+        const float a = static_cast<float>(TWO_PI * phase);
+        const float open = curve({{0, 0.2f}, {0.35f, 1}, {1, 0.3f}}, x);
+        float v = std::sin(a) + 0.3f * open * std::sin(2 * a) + 0.1f * open * std::sin(3 * a) +
+                  0.04f * open * std::sin(4 * a);
+        float env = SmoothStepF(0, 0.015f, t) * std::exp(-std::max(0.0f, t - 0.015f) / 0.035f);
         out[static_cast<size_t>(i)] = v * env;
     }
-    FadeEdges(out, 0.003f, 0.02f);
-    Normalise(out, 0.7f);
+    finishOneShot(out, 0.003f, 0.02f);
     return out;
 }
 
@@ -114,8 +135,7 @@ Samples hit(uint32_t seed) {
         buf[static_cast<size_t>(i)] = 0.8f * tone + 0.5f * click + 0.6f * thump;
     }
     Samples out = Reverb(buf, 0.12f, 0.1f);
-    FadeEdges(out, 0.001f, 0.05f);
-    Normalise(out, 0.8f);
+    finishOneShot(out, 0.001f, 0.05f);
     return out;
 }
 
@@ -134,48 +154,42 @@ Samples starPickup(uint32_t seed) {
             0.12f * hp.Process(noise.Next()) * AttackDecay(t, 0.01f, 0.12f);
     }
     Samples out = Reverb(buf, 0.2f, 0.15f);
-    FadeEdges(out, 0.002f, 0.08f);
-    Normalise(out, 0.75f);
+    finishOneShot(out, 0.002f, 0.08f);
     return out;
 }
 
+// A soft wooden "tok": a low sine with a quick, round attack and an octave-down body.
+// Shorter than the 0.1 s between ticks, so ticks never overlap.
 Samples countTick() {
-    // Shorter than the 0.1 s between ticks, so ticks never overlap.
-    Samples out(static_cast<size_t>(Frames(0.06)), 0.0f);
-    const float hz = MidiHz(91);
+    Samples out(static_cast<size_t>(Frames(0.07)), 0.0f);
+    const float hz = MidiHz(81);
     for (long i = 0; i < static_cast<long>(out.size()); ++i) {
         float t = timeOf(i);
+        float attack = SmoothStepF(0, 0.004f, t);
         out[static_cast<size_t>(i)] =
-            (std::sin(TWO_PI * hz * t) + 0.3f * std::sin(TWO_PI * 2 * hz * t)) *
-            AttackDecay(t, 0.001f, 0.012f);
+            attack * (std::sin(TWO_PI * hz * t) * std::exp(-t / 0.016f) +
+                      0.45f * std::sin(TWO_PI * hz * 0.5f * t) * std::exp(-t / 0.022f));
     }
-    FadeEdges(out, 0.001f, 0.008f);
-    Normalise(out, 0.5f);
+    finishOneShot(out, 0.001f, 0.015f);
     return out;
 }
 
-Samples fallWhoosh(uint32_t seed) {
-    const float dur = 1.2f;
+// The fall: a whistle gliding down two and a half octaves and fading as the cat drops
+// away, with a slow wobble. A tone only, no rushing air.
+Samples fallWhoosh() {
+    const float dur = 1.1f;
     Samples out(static_cast<size_t>(Frames(dur)), 0.0f);
-    Noise noise(seed);
-    Biquad band;
     double phase = 0;
     for (long i = 0; i < static_cast<long>(out.size()); ++i) {
         float t = timeOf(i), x = t / dur;
-        // A cartoon slide whistle falling over two and a half octaves.
-        float hz = 1100 * std::pow(180.0f / 1100.0f, std::min(1.0f, t / 1.0f));
-        hz *= 1 + 0.01f * std::sin(TWO_PI * 7 * t);
+        float hz = 980 * std::pow(170.0f / 980.0f, std::pow(x, 0.8f));
+        hz *= 1 + 0.012f * std::sin(TWO_PI * 6 * t);
         phase += hz / SAMPLE_RATE;
-        float ph = static_cast<float>(TWO_PI * phase);
-        float whistle = (std::sin(ph) + std::sin(3 * ph) / 9) * SmoothStepF(0, 0.03f, t) *
-                        std::pow(1 - x, 1.5f);
-        if (i % 32 == 0) band.BandPass(3000 * std::pow(400.0f / 3000.0f, x), 0.8f);
-        float air =
-            band.Process(noise.Next()) * SmoothStepF(0, 0.25f, t) * (1 - SmoothStepF(0.3f, 1, x));
-        out[static_cast<size_t>(i)] = 0.45f * whistle + 0.9f * air;
+        const float a = static_cast<float>(TWO_PI * phase);
+        float env = SmoothStepF(0, 0.05f, t) * std::pow(1 - x, 1.6f);
+        out[static_cast<size_t>(i)] = (std::sin(a) + 0.18f * std::sin(2 * a)) * env;
     }
-    FadeEdges(out, 0.002f, 0.05f);
-    Normalise(out, 0.8f);
+    finishOneShot(out, 0.002f, 0.06f);
     return out;
 }
 
@@ -223,18 +237,18 @@ Samples clearFanfare(uint32_t seed) {
                 0.05f * hp.Process(noise.Next()) * AttackDecay(t, 0.02f, 0.3f);
     }
     Samples out = Reverb(buf, 0.3f, 0.3f);
-    FadeEdges(out, 0.002f, 0.25f);
-    Normalise(out, 0.85f);
+    finishOneShot(out, 0.002f, 0.25f);
     return out;
 }
 
-// Rising tone for the growing road: octave-spaced partials glide up one octave per lap
-// (a Shepard glissando), so the loop keeps rising and joins itself without a seam.
+// Rising tone for the growing road: octave-spaced sines glide up one octave per lap
+// (a Shepard glissando), so the loop keeps rising and joins itself without a seam. Pure
+// sines under a bell curve centred low keep it soft.
 Samples buildLoop() {
     const double lap = 2.0;
     const int frames = Frames(lap);
-    const int count = 7;
-    const double f0 = 100;
+    const int count = 6;
+    const double f0 = 110;
     Samples out(static_cast<size_t>(frames), 0.0f);
     // Start phases chain up so that partial k at the end of a lap continues as
     // partial k + 1 at its start.
@@ -252,17 +266,14 @@ Samples buildLoop() {
             double ph = startPhase[static_cast<size_t>(k)] + f0 * std::pow(2.0, k) * lap /
                                                                  std::numbers::ln2 *
                                                                  (std::pow(2.0, t / lap) - 1);
-            double d = octave - count / 2.0;
-            double amp = std::exp(-d * d / 2.0);
-            double a = 2 * std::numbers::pi * ph;
-            v += amp * (std::sin(a) + 0.12 * std::sin(3 * a));
+            double d = (octave - 2.5) / 1.1;
+            v += std::exp(-d * d / 2.0) * std::sin(2 * std::numbers::pi * ph);
         }
         // Eight soft pulses per lap, like a ratchet winding up.
-        double pulse = 0.78 + 0.22 * std::cos(2 * std::numbers::pi * 4 * t);
+        double pulse = 0.85 + 0.15 * std::cos(2 * std::numbers::pi * 4 * t);
         out[static_cast<size_t>(i)] = static_cast<float>(v * pulse);
     }
-    Normalise(out, 0.5f);
-    RotateToZeroCrossing(out, Frames(0.01));
+    finishLoop(out, Frames(0.01));
     return out;
 }
 
@@ -291,8 +302,7 @@ Samples walkLoop(uint32_t seed) {
             }
         }
     }
-    Normalise(buf, 0.7f);
-    RotateToZeroCrossing(buf, Frames(0.005));
+    finishLoop(buf, Frames(0.005));
     return buf;
 }
 
@@ -401,8 +411,7 @@ Samples ambientLoop(uint32_t seed) {
     Samples wet = ReverbLoop(send, 0.3f);
     Samples out(static_cast<size_t>(frames));
     for (size_t i = 0; i < out.size(); ++i) out[i] = wet[i] + dry[i];
-    Normalise(out, 0.7f);
-    RotateToZeroCrossing(out, Frames(0.01));
+    finishLoop(out, Frames(0.01));
     return out;
 }
 }  // namespace
@@ -422,7 +431,7 @@ std::vector<SoundClip> MakeSounds(uint32_t seed) {
     se("MyCat_hit", hit(seed + 1));
     se("MyCat_mew", mew(seed + 2));
     se("MyCat_star", starPickup(seed + 3));
-    se("MyCat_fall", fallWhoosh(seed + 4));
+    se("MyCat_fall", fallWhoosh());
     se("MyCat_clear", clearFanfare(seed + 5));
     se("MyCat_s_count", countTick());
     bgm("MyCat_ambient", ambientLoop(seed + 6));
