@@ -757,6 +757,18 @@ void Update(float scaledDt, float unscaledDt) {
     updateTweens(scaledDt, unscaledDt, NO_FRAME);
 }
 
+int StepsToFinish(float duration, float dt) {
+    if (!(dt > 0) || !(duration > 0)) return 1;
+    // The same sum and the same end test as a record's steps.
+    double pos = 0;
+    int steps = 0;
+    while (pos < duration - TIME_EPSILON) {
+        pos += dt;
+        ++steps;
+    }
+    return steps;
+}
+
 void OnObjectFreed(const GameObject& obj) {
     onFreed(obj);
 }

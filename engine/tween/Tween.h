@@ -156,6 +156,10 @@ int KillTarget(const void* target, bool complete = false);
 void KillAll(bool complete = false);
 int PlayingCount();  // live top-level tweens and sequences that are not paused
 
+// Frames a tween of `duration` steps through at a fixed frame time `dt` before it ends;
+// it takes its first step on the frame after the one that created it.
+int StepsToFinish(float duration, float dt);
+
 // Adds the frame system now (otherwise it is added on first use). Safe to call again.
 void Install();
 // Steps every top-level tween once; what the frame system calls.

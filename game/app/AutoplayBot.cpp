@@ -9,6 +9,7 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/headless/ScriptRunner.h"
 #include "engine/ui/Button.h"
+#include "game/app/BlockForecast.h"
 #include "game/play_field/BlockController.h"
 #include "game/play_field/GameSceneManager.h"
 #include "game/play_field/RoadController.h"
@@ -24,13 +25,6 @@ Engine::Vector3 rowDirection(const BlockController& b) {
     const float s = std::sqrt(0.5f);
     return b.BlockData().BlockVec == GameScene::BlockVecType::Right ? Engine::Vector3{s, 0, s}
                                                                     : Engine::Vector3{-s, 0, s};
-}
-
-// The point the landing test measures a block by.
-Engine::Vector3 judgedCentre(const BlockController& b) {
-    const auto& d = b.BlockData();
-    if (d.IsMove && d.MoveVec == GameScene::MoveType::RightAndLeft) return b.BasePos();
-    return b.GetTransform().Position();
 }
 
 // Blocks after the cat's block that stay on the same straight run.
@@ -98,7 +92,7 @@ GameSceneManager* AutoplayBot::findManager() {
 }
 
 float AutoplayBot::TargetScale(const GameSceneManager& m, Engine::Vector3 base, Aim aim, int jump,
-                               Engine::Vector3 velocity) {
+                               int fallStartsIn) {
     const auto& blocks = m.Blocks();
     size_t next = static_cast<size_t>(m.HereBlockNo() + 1);
     size_t target = next + static_cast<size_t>(jump);
@@ -107,7 +101,7 @@ float AutoplayBot::TargetScale(const GameSceneManager& m, Engine::Vector3 base, 
     Engine::Vector3 dir = rowDirection(*blocks[next]);
     // The road tips over in 0.4 s; a block that slides along the row keeps moving meanwhile.
     Engine::Vector3 centre =
-        judgedCentre(b) + velocity * (GameScene::RoadController::ROAD_DOWN_TIME + 1.0f / 45.0f);
+        BlockForecast::JudgedCentre(b, fallStartsIn, Engine::Time::DeltaTime());
     Engine::Vector3 toCentre = centre - base;
     toCentre.y = 0;
     float along = Engine::Vector3::Dot(toCentre, dir);
@@ -155,18 +149,6 @@ void AutoplayBot::Step() {
     }
     auto* road = m->RoadController;
 
-    // Track the aimed block's motion to lead a sliding block.
-    const auto& blocks = m->Blocks();
-    int targetNo = m->HereBlockNo() + 1 + jump;
-    if (targetNo >= 0 && targetNo < static_cast<int>(blocks.size())) {
-        Engine::Vector3 p = blocks[static_cast<size_t>(targetNo)]->GetTransform().Position();
-        float dt = Engine::Time::DeltaTime();
-        targetVelocity =
-            (lastTargetBlock == targetNo && dt > 0) ? (p - lastTargetPos) / dt : Engine::Vector3{};
-        lastTargetPos = p;
-        lastTargetBlock = targetNo;
-    }
-
     switch (state) {
         case GameState::Legal_Terms:
         case GameState::Legal_PrivacyPolicy:
@@ -188,11 +170,18 @@ void AutoplayBot::Step() {
         case GameState::RoadMaking: {
             if (!pressed || !road || !road->NowControlRoadObj()) return;
             Engine::Transform& t = road->NowControlRoadObj()->GetTransform();
-            float target = TargetScale(*m, t.Position(), aim, jump, targetVelocity);
+            // Let go now (the road falls from the next frame) or after one more step of
+            // growth, whichever leaves the end nearer the aim where the block will be.
+            const float limit = GameScene::RoadController::ROAD_LENGTH_LIMIT;
+            float target = TargetScale(*m, t.Position(), aim, jump, 1);
             float s = t.LocalScale().y;
-            float step = Engine::Time::DeltaTime() * road->stretchPower;
-            // Let go on the frame that leaves the end nearest the aim.
-            if (s + step * 0.5f >= target || s >= GameScene::RoadController::ROAD_LENGTH_LIMIT) {
+            bool letGo = s >= limit || s >= target;
+            if (!letGo) {
+                float grown = std::fmin(s + Engine::Time::DeltaTime() * road->stretchPower, limit);
+                float later = TargetScale(*m, t.Position(), aim, jump, 2);
+                letGo = grown >= later && target - s <= grown - later;
+            }
+            if (letGo) {
                 Engine::ScriptRunner::Release();
                 pressed = false;
                 nextActionAt = 0;

@@ -27,10 +27,11 @@ class AutoplayBot {
     void Step();
 
     // The road scale (length × 10) that puts the road's end at the aim on block
-    // `here + 1 + jump`, seen from the road's base; exposed for tests.
+    // `here + 1 + jump`, seen from the road's base, where the landing test will find
+    // that block for a road that starts to fall `fallStartsIn` frames from now.
     enum class Aim { Perfect, Hit, Miss };
     static float TargetScale(const GameScene::GameSceneManager& manager, Engine::Vector3 roadBase,
-                             Aim aim, int jump, Engine::Vector3 blockVelocity);
+                             Aim aim, int jump, int fallStartsIn);
 
   private:
     GameScene::GameSceneManager* findManager();
@@ -44,7 +45,4 @@ class AutoplayBot {
     int jump = 0;
     double nextActionAt = 0;
     int lastState = -1;
-    Engine::Vector3 lastTargetPos{};
-    int lastTargetBlock = -1;
-    Engine::Vector3 targetVelocity{};
 };

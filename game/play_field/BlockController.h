@@ -58,6 +58,8 @@ class BlockController : public Engine::Component {
     Engine::Vector3 EndPos() const { return endPos; }
     bool IsMoveVecFront() const { return isMoveVecFront; }
     float MoveSpeed() const { return moveSpeed; }
+    // Seconds into the current leg of its travel (0 on the frame a leg begins).
+    float LegElapsed() const { return seq.Elapsed(); }
     Engine::Vector3 Forward() const;
 
     void OnDestroy() override;
