@@ -118,7 +118,8 @@ bool syncFolder(const std::filesystem::path& dir) {
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult readFile(const std::filesystem::path& path, std::string& text, std::string& why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Never waits on a FIFO in its place: it is refused below as not a regular file.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         why = "cannot be read: " + errnoText(errno);

@@ -105,7 +105,7 @@ int64_t LocalAnalytics::EventCount() {
 void LocalAnalytics::SetDataDir(std::filesystem::path dir) {
     auto& s = detail::Service();
     std::lock_guard lock(s.mutex);
-    s.file.close();
+    s.file.Close();
     s.fileFailed = false;
     s.dataDir = std::move(dir);
 }

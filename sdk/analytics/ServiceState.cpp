@@ -14,7 +14,7 @@ ServiceState& Service() {
 
 void ServiceState::ResetRecords() {
     dataDir.clear();
-    file.close();
+    file.Close();
     fileFailed = false;
     userProperties.clear();
     dependencyStatus = DependencyStatus::Available;
@@ -32,22 +32,23 @@ void ServiceState::ResetRecords() {
 
 void ServiceState::AppendRecord(const std::string& line) {
     if (dataDir.empty() || fileFailed) return;
-    if (!file.is_open()) {
+    const std::filesystem::path path = dataDir / "analytics.jsonl";
+    std::string why;
+    bool ok = file.IsOpen();
+    if (!ok) {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
-        file.open(dataDir / "analytics.jsonl", std::ios::app | std::ios::binary);
-        if (!file) {
-            fileFailed = true;
-            std::string path = (dataDir / "analytics.jsonl").string();
-            // May run on the service's thread; the log belongs to the main thread.
-            Engine::MainThread::Post([path] {
-                Engine::Log::ErrorF("Analytics: cannot write {}; events are not recorded", path);
-            });
-            return;
-        }
+        ok = file.Open(path, why);
     }
-    file << line << '\n';
-    file.flush();
+    if (ok) ok = file.Append(line, why);
+    if (ok) return;
+    // One error, then play goes on without the record.
+    fileFailed = true;
+    file.Close();
+    // May run on the service's thread; the log belongs to the main thread.
+    Engine::MainThread::Post([p = path.string(), why] {
+        Engine::Log::ErrorF("Analytics: cannot write {} ({}); events are not recorded", p, why);
+    });
 }
 
 }  // namespace Analytics::detail

@@ -3,11 +3,11 @@
 // that its destructor stops the service's thread before anything the thread reaches goes.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "engine/prefs/RecordFile.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 #include "sdk/analytics/LocalRemoteConfig.h"
 #include "sdk/analytics/ServiceThread.h"
@@ -20,7 +20,7 @@ struct ServiceState {
     std::mutex mutex;
     // analytics
     std::filesystem::path dataDir;
-    std::ofstream file;
+    Engine::RecordFile file;
     bool fileFailed = false;
     std::map<std::string, std::string, std::less<>> userProperties;
     DependencyStatus dependencyStatus = DependencyStatus::Available;

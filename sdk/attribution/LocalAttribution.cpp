@@ -1,11 +1,11 @@
 #include "sdk/attribution/LocalAttribution.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/prefs/RecordFile.h"
 
 namespace Attribution {
 namespace {
@@ -16,7 +16,7 @@ struct State {
     LogLevel logLevel = LogLevel::Info;
     int64_t tracked = 0;
     std::filesystem::path dataDir;
-    std::ofstream file;
+    Engine::RecordFile file;
     bool fileFailed = false;
 };
 
@@ -34,19 +34,23 @@ bool speaks(LogLevel level) {
 void append(const nlohmann::ordered_json& record) {
     State& s = state();
     if (s.dataDir.empty() || s.fileFailed) return;
-    if (!s.file.is_open()) {
+    const std::filesystem::path path = s.dataDir / "attribution.jsonl";
+    std::string why;
+    bool ok = s.file.IsOpen();
+    if (!ok) {
         std::error_code ec;
         std::filesystem::create_directories(s.dataDir, ec);
-        s.file.open(s.dataDir / "attribution.jsonl", std::ios::app | std::ios::binary);
-        if (!s.file) {
-            s.fileFailed = true;
-            Engine::Log::ErrorF("Attribution: cannot write {}; events are not recorded",
-                                (s.dataDir / "attribution.jsonl").string());
-            return;
-        }
+        ok = s.file.Open(path, why);
     }
-    s.file << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    s.file.flush();
+    if (ok)
+        ok = s.file.Append(record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                           why);
+    if (ok) return;
+    // One error, then play goes on without the record.
+    s.fileFailed = true;
+    s.file.Close();
+    Engine::Log::ErrorF("Attribution: cannot write {} ({}); events are not recorded", path.string(),
+                        why);
 }
 
 }  // namespace
@@ -110,7 +114,7 @@ int64_t LocalAttribution::TrackedCount() {
 
 void LocalAttribution::SetDataDir(std::filesystem::path dir) {
     State& s = state();
-    s.file.close();
+    s.file.Close();
     s.fileFailed = false;
     s.dataDir = std::move(dir);
 }
@@ -122,7 +126,7 @@ std::filesystem::path LocalAttribution::RecordPath() {
 
 void LocalAttribution::Reset() {
     State& s = state();
-    s.file.close();
+    s.file.Close();
     s = State{};
 }
 

@@ -2,6 +2,7 @@
 // asset, the remote values, the store's file, the data folder and the media files. Each
 // time the game exits normally, names the problem in one error line, and plays on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -318,6 +319,48 @@ TEST_F(BadInput, FolderThatCannotBeWrittenKeepsWhatWasStoredAndSaysSoOnce) {
     EXPECT_EQ(p.errors.size(), 1u) << p.AllErrors();
     EXPECT_EQ(p.ErrorsMentioning("cannot save"), 1) << p.AllErrors();
     EXPECT_EQ(GameTest::ReadFile(DataDir() / "prefs.txt"), before);
+}
+
+// Links and FIFOs planted in the data folder: nothing hangs, nothing outside the folder is
+// written or made, each is named by one error, and play goes on without that file.
+TEST_F(BadInput, LinksAndFifosInTheDataFolderAreRefusedWithOneErrorEach) {
+    const fs::path outside = dir.Path() / "outside";
+    fs::create_directories(outside);
+    auto fifo = [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); };
+    struct Case {
+        const char* file;
+        bool link;          // a link to a file outside, else a FIFO
+        bool targetExists;  // the link's target is there already
+        const char* error;  // what the one error line names
+    } cases[] = {
+        {"prefs.txt", false, false, "Persistent store"},
+        {"analytics.jsonl", false, false, "Analytics: cannot write"},
+        {"attribution.jsonl", false, false, "Attribution: cannot write"},
+        {"analytics.jsonl", true, true, "Analytics: cannot write"},
+        {"analytics.jsonl", true, false, "Analytics: cannot write"},
+        {"attribution.jsonl", true, true, "Attribution: cannot write"},
+        {"attribution.jsonl", true, false, "Attribution: cannot write"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{} as a {}", c.file, c.link ? "link" : "fifo"));
+        const fs::path data = dir.Path() / fmt::format("data-{}", n++);
+        fs::create_directories(data);
+        const fs::path target = outside / fmt::format("target-{}", n);
+        if (c.targetExists) writeFile(target, "theirs\n");
+        if (c.link)
+            fs::create_symlink(target, data / c.file);
+        else
+            fifo(data / c.file);
+        const Played p = Play({}, 25, data.string());
+        ExpectPlays(p);
+        EXPECT_EQ(p.errors.size(), 1u) << p.AllErrors();
+        EXPECT_EQ(p.ErrorsMentioning(c.error), 1) << p.AllErrors();
+        if (c.targetExists)
+            EXPECT_EQ(GameTest::ReadFile(target), "theirs\n");
+        else
+            EXPECT_FALSE(fs::exists(target)) << "a file was made outside the data folder";
+    }
 }
 
 TEST_F(BadInput, DataFolderThatIsAFilePlaysAndLeavesTheFileAlone) {
