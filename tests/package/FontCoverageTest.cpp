@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/sdl/FontAtlas.h"
 #include "engine/platform/sdl/Utf8.h"
 #include "scenario/GameProcess.h"
@@ -132,7 +134,24 @@ TEST_F(ShippedFont, DrawsEveryCharacterOfTheTextResources) {
         const std::string bytes = readFile(e.path());
         if (!isText(bytes)) continue;
         ++texts;
-        const std::set<uint32_t> gaps = missing(bytes);
+        std::set<uint32_t> gaps = missing(bytes);
+        if (e.path().extension() == ".json") {
+            // Strings written as \u escapes stand for characters of their own.
+            const nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
+            std::vector<const nlohmann::json*> todo{&doc};
+            while (!todo.empty()) {
+                const nlohmann::json* j = todo.back();
+                todo.pop_back();
+                if (j->is_string()) gaps.merge(missing(j->get<std::string>()));
+                if (j->is_object())
+                    for (const auto& [key, value] : j->items()) {
+                        gaps.merge(missing(key));
+                        todo.push_back(&value);
+                    }
+                if (j->is_array())
+                    for (const auto& value : *j) todo.push_back(&value);
+            }
+        }
         EXPECT_TRUE(gaps.empty()) << rel << ": " << list(gaps);
     }
     EXPECT_GT(texts, 0);

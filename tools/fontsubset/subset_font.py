@@ -11,6 +11,7 @@ the original's copyright and licence records and says what it was made from.
         --text-dir resources --source-dir game --source-dir engine [--chars-out FILE]
 """
 import argparse
+import json
 import os
 import re
 import sys
@@ -71,13 +72,33 @@ def read_utf8(path):
         return None
 
 
+def json_strings(value):
+    if isinstance(value, str):
+        yield value
+    elif isinstance(value, dict):
+        for k, v in value.items():
+            yield k
+            yield from json_strings(v)
+    elif isinstance(value, list):
+        for v in value:
+            yield from json_strings(v)
+
+
 def collect(text_dirs, source_dirs):
     chars = set(chr(c) for c in range(0x20, 0x7F))
     for folder in text_dirs:
         for path in files_under(folder):
             text = read_utf8(path)
-            if text is not None:
-                chars.update(text)
+            if text is None:
+                continue
+            chars.update(text)
+            if path.endswith(".json"):
+                # Labels may be written as \u escapes: take the characters they stand for.
+                try:
+                    for string in json_strings(json.loads(text)):
+                        chars.update(string)
+                except ValueError:
+                    pass
     for folder in source_dirs:
         for path in files_under(folder, SOURCE_SUFFIXES):
             text = read_utf8(path)
