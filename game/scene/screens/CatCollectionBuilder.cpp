@@ -15,6 +15,7 @@
 #include "game/scene/screens/UiBuilding.h"
 #include "game/screens/CatPartsController.h"
 #include "game/screens/CatSelectController.h"
+#include "game/screens/GameLabels.h"
 
 namespace GameScene {
 
@@ -45,7 +46,8 @@ CatPartsController& buildCatCell(GameObject& list, CatSelectController& cats, in
                                     "", 38, Color::White(), true);
     GameObject& mark = UiObject("ObjTextNew", cell, TOP_RIGHT, {-20, 6}, {110, 52});
     AddImage(mark, ACCENT_PINK, 26);
-    AddText(Stretched("ObjTextNewLabel", mark), "NEW", 30, Color::White(), true);
+    AddText(Stretched("ObjTextNewLabel", mark), GameLabels::Get("NewMark"), 30, Color::White(),
+            true);
     mark.SetActive(false);
     ctr.ObjTextNew = &mark;
     CatPartsController* c = &ctr;
@@ -55,7 +57,7 @@ CatPartsController& buildCatCell(GameObject& list, CatSelectController& cats, in
 
 }  // namespace
 
-void BuildCatCollection(GameObject& canvas, GameSceneManager& manager, bool ja) {
+void BuildCatCollection(GameObject& canvas, GameSceneManager& manager) {
     GameObject& root = Stretched("CatSelectController", canvas);
     auto& cats = root.AddComponent<CatSelectController>();
     cats.manager = &manager;
@@ -73,8 +75,8 @@ void BuildCatCollection(GameObject& canvas, GameSceneManager& manager, bool ja) 
                                    "", INK, [cs] { cs->TapBtCatDialogOpen(); });
     AddImage(UiObject("BtDialogOpenIcon", open, CENTER, {0, 12}, {130, 130}), Color::White())
         .SetSprite(cats.ImgCatList[0]);
-    AddText(UiObject("BtDialogOpenLabel", open, BOTTOM, {0, 26}, {190, 44}), ja ? "ネコ" : "CATS",
-            32, INK, true);
+    AddText(UiObject("BtDialogOpenLabel", open, BOTTOM, {0, 26}, {190, 44}),
+            GameLabels::Get("Cats"), 32, INK, true);
     open.GetTransform().SetLocalScale(
         {CatSelectController::BT_IN_SCALE, CatSelectController::BT_IN_SCALE, 1});
     GameObject& badge = UiObject("imgBuyActive", open, TOP_RIGHT, {-22, -22}, {64, 64});
@@ -90,7 +92,7 @@ void BuildCatCollection(GameObject& canvas, GameSceneManager& manager, bool ja) 
     GameObject& panel = UiObject("CatSelectPanel", dialog, CENTER, {0, 0}, {1000, 1700});
     AddImage(panel, PANEL, 48, true);
     AddText(UiObject("TextCatSelectTitle", panel, TOP, {0, -80}, {900, 110}),
-            ja ? "ネコをえらぶ" : "MY CATS", 64, INK, true);
+            GameLabels::Get("MyCats"), 64, INK, true);
 
     GameObject& list = UiObject("rectCatList", panel, CENTER, {0, 0}, {960, 1300});
     for (int i = 0; i < CatSelectController::CAT_NUM; ++i)
@@ -99,7 +101,7 @@ void BuildCatCollection(GameObject& canvas, GameSceneManager& manager, bool ja) 
 
     GameObject& got = UiObject("rectGetCat", panel, CENTER, {0, 40}, {900, 1200});
     AddText(UiObject("TextGetCatTitle", got, CENTER, {0, 420}, {900, 110}),
-            ja ? "あたらしいネコ！" : "NEW CAT!", 76, ACCENT_PINK, true);
+            GameLabels::Get("NewCat"), 76, ACCENT_PINK, true);
     cats.ImgGetCat =
         &AddImage(UiObject("ImgGetCat", got, CENTER, {0, 20}, {520, 520}), Color::White());
     cats.ImgGetCat->preserveAspect = true;
@@ -108,8 +110,8 @@ void BuildCatCollection(GameObject& canvas, GameSceneManager& manager, bool ja) 
     got.SetActive(false);
     cats.rectGetCat = &got;
 
-    RoundButton("BtPlay", panel, BOTTOM, {0, 110}, {520, 140}, PLAY_GREEN, "PLAY", Color::White(),
-                [cs] { cs->TapBtPlay(); });
+    RoundButton("BtPlay", panel, BOTTOM, {0, 110}, {520, 140}, PLAY_GREEN, GameLabels::Get("Play"),
+                Color::White(), [cs] { cs->TapBtPlay(); });
     dialog.SetActive(false);
     cats.CatSelectDialog = &dialog;
 

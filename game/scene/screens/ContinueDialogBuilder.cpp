@@ -7,6 +7,7 @@
 #include "game/play_field/GameSceneManager.h"
 #include "game/scene/screens/UiBuilding.h"
 #include "game/screens/ContinueController.h"
+#include "game/screens/GameLabels.h"
 
 namespace GameScene {
 
@@ -30,8 +31,8 @@ ContinueController& BuildContinueDialog(GameObject& canvas, GameSceneManager& ma
 
     // Its image is tinted by the dialog (white, or dimmed offline); the caption keeps its blue.
     GameObject& yes = RoundButton(
-        "BtYes", panel, CENTER, {0, -40}, {580, 170}, Color::White(), "CONTINUE", CONTINUE_BLUE,
-        [c] { c->TapContinueYes(); }, DIALOG_CAPTION);
+        "BtYes", panel, CENTER, {0, -40}, {580, 170}, Color::White(), GameLabels::Get("Continue"),
+        CONTINUE_BLUE, [c] { c->TapContinueYes(); }, DIALOG_CAPTION);
     GameObject& tapArea = Stretched("BtYesTapArea", yes);
     AddImage(tapArea, Color::Clear());
     dlg.BtYesTapArea = &tapArea;
@@ -41,8 +42,8 @@ ContinueController& BuildContinueDialog(GameObject& canvas, GameSceneManager& ma
                           dlg.ImgMeterBack, dlg.ImgMeterMain);
 
     GameObject& no = RoundButton(
-        "BtNo", panel, CENTER, {0, -360}, {400, 130}, NO_GREY, "NO THANKS", Color::White(),
-        [c] { c->TapContinueNo(); }, DIALOG_CAPTION);
+        "BtNo", panel, CENTER, {0, -360}, {400, 130}, NO_GREY, GameLabels::Get("NoThanks"),
+        Color::White(), [c] { c->TapContinueNo(); }, DIALOG_CAPTION);
     no.SetActive(false);
     dlg.BtNo = &no;
 

@@ -1,7 +1,5 @@
 #include "engine/core/Scene.h"
-#include "engine/host/Host.h"
 #include "game/scene/screens/ScreenBuilders.h"
-#include "game/screens/TextLoadController.h"
 #include "game/screens/UiController.h"
 
 namespace GameScene {
@@ -12,12 +10,11 @@ void BuildGameScreens(Engine::Scene& scene, GameSceneManager& manager, Engine::G
     ui.scoreDetailCtr = &BuildResultDialog(canvas, manager);
     BuildContinueDialog(canvas, manager);
 
-    const bool ja = Engine::Host::SystemLanguage() == TextLoadController::JAPANESE_LANGUAGE;
     // The footer buttons and the tutorial lie under the dialogs.
-    BuildTutorial(canvas, manager, ja);
+    BuildTutorial(canvas, manager);
     BuildSettings(canvas, manager);
-    BuildCatCollection(canvas, manager, ja);
-    BuildLegalPages(canvas, manager, ja);
+    BuildCatCollection(canvas, manager);
+    BuildLegalPages(canvas, manager);
     scene.EndBuild();
 }
 

@@ -8,13 +8,14 @@
 #include "game/play_field/GameSceneManager.h"
 #include "game/scene/screens/DocumentView.h"
 #include "game/scene/screens/UiBuilding.h"
+#include "game/screens/GameLabels.h"
 #include "game/screens/LegalController.h"
 
 namespace GameScene {
 
 using namespace UiBuild;
 
-void BuildLegalPages(GameObject& canvas, GameSceneManager& manager, bool ja) {
+void BuildLegalPages(GameObject& canvas, GameSceneManager& manager) {
     GameObject& root = Stretched("LegalController", canvas);
     auto& legal = root.AddComponent<LegalController>();
     legal.manager = &manager;
@@ -23,14 +24,14 @@ void BuildLegalPages(GameObject& canvas, GameSceneManager& manager, bool ja) {
     GameObject& page =
         UiObject("RectDialog", root, CENTER, LegalController::POS_HIDDEN, {1000, 1760});
     AddImage(page, PANEL, 48, true);
-    AddText(UiObject("TextLegalLead", page, TOP, {0, -70}, {920, 90}),
-            ja ? "ご利用の前にお読みください" : "Please read before playing", 44, INK, true);
+    AddText(UiObject("TextLegalLead", page, TOP, {0, -70}, {920, 90}), GameLabels::Get("LegalLead"),
+            44, INK, true);
     DocumentView view = BuildDocumentView(page, "BtLegal", {0, 30}, {920, 1340});
     legal.TextPrivacyPolicyList = view.blocks;
     legal.DialogScrollbar = view.bar;
     legal.BtAgree =
         &RoundButton("BtAgree", page, BOTTOM, {-160, 90}, {440, 130}, PLAY_GREEN,
-                     ja ? "同意する" : "Agree", Color::White(), [l] { l->TapBtAgree(); });
+                     GameLabels::Get("Agree"), Color::White(), [l] { l->TapBtAgree(); });
     page.SetActive(false);
     legal.RectDialog = &RectOf(page);
 

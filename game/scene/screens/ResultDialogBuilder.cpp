@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/scene/screens/UiBuilding.h"
 #include "game/screens/CatPartsController.h"
+#include "game/screens/GameLabels.h"
 #include "game/screens/ScoreDetailController.h"
 
 namespace GameScene {
@@ -55,7 +56,8 @@ ScoreDetailController& BuildResultDialog(GameObject& canvas, GameSceneManager& m
     GameObject& starMeter = UiObject("StarMeter", panel, CENTER, {0, -60}, {380, 300});
     GameObject& bonusImg = UiObject("ImgBonusBt", starMeter, CENTER, {0, 45}, {340, 160});
     dlg.ImgBonusBt = &AddImage(bonusImg, Color::White(), 80);
-    AddText(Stretched("ImgBonusBtLabel", bonusImg), "COIN x2", 60, ACCENT_PINK, true);
+    AddText(Stretched("ImgBonusBtLabel", bonusImg), GameLabels::Get("CoinX2"), 60, ACCENT_PINK,
+            true);
     GameObject& bonusTap = Stretched("BtBonusTap", bonusImg);
     AddImage(bonusTap, Color::Clear(), 0, true);
     bonusTap.AddComponent<Engine::Button>().AddListener([d] { d->BtCoinupTap(); });
@@ -67,14 +69,14 @@ ScoreDetailController& BuildResultDialog(GameObject& canvas, GameSceneManager& m
     dlg.StarMeter = &starMeter;
 
     GameObject& nextCat = UiObject("ObjNextCat", panel, CENTER, {150, -100}, {260, 340});
-    Label("TextNextCat", nextCat, {0, 150}, {260, 50}, "NEXT", 38, INK, true);
+    Label("TextNextCat", nextCat, {0, 150}, {260, 50}, GameLabels::Get("NextCat"), 38, INK, true);
     dlg.nextCatController = &buildNextCatCell(nextCat);
     nextCat.SetActive(false);
     dlg.ObjNextCat = &nextCat;
 
     GameObject& play = RoundButton(
-        "BtPlay", panel, CENTER, {0, -470}, {480, 150}, PLAY_GREEN, "PLAY", Color::White(),
-        [d] { d->BtStartTap(); }, DIALOG_CAPTION);
+        "BtPlay", panel, CENTER, {0, -470}, {480, 150}, PLAY_GREEN, GameLabels::Get("Play"),
+        Color::White(), [d] { d->BtStartTap(); }, DIALOG_CAPTION);
     play.SetActive(false);
     dlg.BtPlay = &play;
 

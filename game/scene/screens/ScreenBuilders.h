@@ -20,9 +20,9 @@ UiController& BuildHud(Engine::GameObject& canvas, GameSceneManager& manager);
 ScoreDetailController& BuildResultDialog(Engine::GameObject& canvas, GameSceneManager& manager);
 ContinueController& BuildContinueDialog(Engine::GameObject& canvas, GameSceneManager& manager);
 // `ja`: the captions in Japanese (the system language), otherwise in English.
-void BuildTutorial(Engine::GameObject& canvas, GameSceneManager& manager, bool ja);
+void BuildTutorial(Engine::GameObject& canvas, GameSceneManager& manager);
 void BuildSettings(Engine::GameObject& canvas, GameSceneManager& manager);
-void BuildCatCollection(Engine::GameObject& canvas, GameSceneManager& manager, bool ja);
-void BuildLegalPages(Engine::GameObject& canvas, GameSceneManager& manager, bool ja);
+void BuildCatCollection(Engine::GameObject& canvas, GameSceneManager& manager);
+void BuildLegalPages(Engine::GameObject& canvas, GameSceneManager& manager);
 
 }  // namespace GameScene

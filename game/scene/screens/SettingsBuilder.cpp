@@ -12,6 +12,7 @@
 #include "game/play_field/GameSceneManager.h"
 #include "game/scene/screens/DocumentView.h"
 #include "game/scene/screens/UiBuilding.h"
+#include "game/screens/GameLabels.h"
 #include "game/screens/SettingsController.h"
 
 namespace GameScene {
@@ -34,13 +35,13 @@ void BuildSettings(GameObject& canvas, GameSceneManager& manager) {
     set.rectBtSetting = &RectOf(setting);
     struct Unfold {
         const char* name;
-        const char* caption;
+        std::string_view caption;
         std::function<void()> tap;
         Engine::RectTransform** field;
     };
     const Unfold unfolds[] = {
         {"rectBtSound", "♪", [s] { s->TapBtSound(); }, &set.rectBtSound},
-        {"rectBtVib", "VIB", [s] { s->TapBtVib(); }, &set.rectBtVib},
+        {"rectBtVib", GameLabels::Get("Vibration"), [s] { s->TapBtVib(); }, &set.rectBtVib},
         {"rectBtInfor", "i", [s] { s->TapBtInfor(); }, &set.rectBtInfor},
         {"rectBtLicense", "©", [s] { s->BtTopLicense(); }, &set.rectBtLicense},
     };
@@ -72,8 +73,8 @@ void BuildSettings(GameObject& canvas, GameSceneManager& manager) {
     DocumentView view = BuildDocumentView(panel, "BtInfor", {0, -20}, {920, 1280});
     set.TextPrivacyPolicyList = view.blocks;
     set.DialogScrollbar = view.bar;
-    RoundButton("BtClose", panel, BOTTOM, {-160, 80}, {360, 110}, ACCENT_PINK, "CLOSE",
-                Color::White(), [s] { s->CloseDialog(); });
+    RoundButton("BtClose", panel, BOTTOM, {-160, 80}, {360, 110}, ACCENT_PINK,
+                GameLabels::Get("Close"), Color::White(), [s] { s->CloseDialog(); });
     pp.SetActive(false);
     set.rectPP = &pp;
 

@@ -9,13 +9,14 @@
 #include "engine/ui/Text.h"
 #include "game/play_field/GameSceneManager.h"
 #include "game/scene/screens/UiBuilding.h"
+#include "game/screens/GameLabels.h"
 #include "game/screens/TutorialController.h"
 
 namespace GameScene {
 
 using namespace UiBuild;
 
-void BuildTutorial(GameObject& canvas, GameSceneManager& manager, bool ja) {
+void BuildTutorial(GameObject& canvas, GameSceneManager& manager) {
     GameObject& root = Stretched("TutorialController", canvas);
     auto& tut = root.AddComponent<TutorialController>();
     tut.manager = &manager;
@@ -31,18 +32,14 @@ void BuildTutorial(GameObject& canvas, GameSceneManager& manager, bool ja) {
     GameObject& panel = UiObject("RectTextTutorial", root, CENTER, {0, 180}, {900, 640});
     AddImage(panel, {1, 1, 1, 0.92f}, 48);
     AddText(UiObject("TextTutorialTitle", panel, TOP, {0, -80}, {860, 100}),
-            ja ? "あそびかた" : "HOW TO PLAY", 60, ACCENT_PINK, true);
-    const char* const lines[] = {
-        ja ? "① 画面を長押しすると道がのびる" : "1. Hold the screen: the road grows",
-        ja ? "② 指をはなすと道がたおれる" : "2. Let go: the road falls forward",
-        ja ? "③ 次のブロックに届けばネコが進む" : "3. Reach a block and the cat walks on",
-        ja ? "ブロックの中心に届けば PERFECT！" : "Hit a block's centre for a PERFECT!",
-    };
+            GameLabels::Get("HowToPlay"), 60, ACCENT_PINK, true);
+    const char* const lines[] = {"TutorialStep1", "TutorialStep2", "TutorialStep3",
+                                 "TutorialPerfect"};
     for (int i = 0; i < 4; ++i) {
         Engine::Text& line =
             AddText(UiObject("TextTutorialLine_" + std::to_string(i), panel, TOP,
                              {0, -200.0f - static_cast<float>(i) * 100.0f}, {820, 90}),
-                    lines[i], 40, i == 3 ? ACCENT_PINK : INK, i == 3);
+                    GameLabels::Get(lines[i]), 40, i == 3 ? ACCENT_PINK : INK, i == 3);
         line.alignment = i == 3 ? Engine::TextAnchor::MiddleCenter : Engine::TextAnchor::MiddleLeft;
     }
     panel.SetActive(false);
