@@ -280,7 +280,7 @@ TEST_F(WindowGame, PlayShowsTheFieldUnderTheHud) {
     EXPECT_GT(field.colours, 40) << s->file;
     EXPECT_LT(field.light, 0.5) << s->file;
     // The HUD's score "0" in dark figures at the top centre.
-    auto score = Region(p, 0.4f, 0.07f, 0.6f, 0.16f);
+    auto score = Region(p, 0.4f, 0.12f, 0.6f, 0.2f);
     EXPECT_GT(score.dark, 0.05) << s->file << ": the score is drawn";
 }
 
@@ -309,13 +309,16 @@ TEST_F(WindowGame, TheBackdropTakesEachStagesTone) {
         if (t.value("ev", "") == "stage") builds.push_back(t.value("t", 0.0));
     ASSERT_GE(builds.size(), 2u) << "stage 2 was never built";
     std::vector<WindowTest::RegionStats> sky;
-    for (double built : {builds[0], builds[1]}) {
-        auto wait = When(State("Wait"), built);
-        ASSERT_TRUE(wait);
-        // Until the first landing: the growing road stays far below the corner.
-        auto landed = When([](const json& t) { return t.value("ev", "") == "landing"; }, *wait);
-        const Shot* s = ShotBetween(std::max(*wait, built) + 0.1, landed.value_or(1e9));
-        ASSERT_TRUE(s) << "no screenshot while stage " << sky.size() + 1 << " waits";
+    for (size_t b = 0; b < 2; ++b) {
+        // Any wait for the first touch while this stage is up.
+        const double until = b + 1 < builds.size() ? builds[b + 1] : 1e9;
+        const Shot* s = nullptr;
+        for (auto wait = When(State("Wait"), builds[b]); !s && wait && *wait < until;
+             wait = When(State("Wait"), *wait + 0.01)) {
+            auto press = When(State("RoadMaking"), *wait);
+            s = ShotBetween(*wait + 0.02, press.value_or(until));
+        }
+        ASSERT_TRUE(s) << "no screenshot while stage " << b + 1 << " waits";
         Png p = LoadPng(s->file);
         ASSERT_TRUE(p) << s->file;
         sky.push_back(Region(p, 0.0f, 0.0f, 0.12f, 0.025f));

@@ -15,6 +15,7 @@
 #include "game/play_field/GameSceneManager.h"
 #include "game/scene/CoinTemplate.h"
 #include "game/scene/screens/UiBuilding.h"
+#include "game/screens/GameLabels.h"
 #include "game/screens/GetScoreController.h"
 #include "game/screens/UiController.h"
 
@@ -62,51 +63,56 @@ Engine::Prefab makeCntupScorePrefab() {
 void buildHud(GameObject& canvas, UiController& ui, Engine::Canvas* canvasComp) {
     GameObject& hud = Stretched("HUD", canvas);
 
-    // The tinted band behind the header; hidden while the legal pages are up.
-    GameObject& band = UiObject("RectBackGroundColorAlpha", hud, TOP, {0, -190}, {1080, 380});
+    // The header, top down: the coins at the right, the stage row (current stage, the bar
+    // with its goal dot, the next stage), the score with its badge beside it, the best.
+    // The tinted band behind it is hidden while the legal pages are up.
+    GameObject& band = UiObject("RectBackGroundColorAlpha", hud, TOP, {0, -225}, {1080, 450});
     band.GetComponent<Engine::RectTransform>()->SetAnchors({0, 1}, {1, 1});
-    band.GetComponent<Engine::RectTransform>()->SetSizeDelta({0, 380});
+    band.GetComponent<Engine::RectTransform>()->SetSizeDelta({0, 450});
     AddImage(band, {1, 1, 1, 0.35f});
     ui.RectBackGroundColorAlpha = &band;
 
-    // Stage progress along the top: current stage, the bar with its goal dot, next stage.
-    GameObject& progress = UiObject("StageProgress", hud, TOP, {0, -90}, {760, 90});
-    ui.textNowStageNo = &AddText(UiObject("textNowStageNo", progress, CENTER, {-330, 0}, {100, 90}),
+    // Coins at the top right; flying coins land on the icon.
+    AddImage(UiObject("ImgCoinIcon", hud, TOP_RIGHT, {-290, -70}, {64, 64}), COIN_GOLD, 32);
+    ui.textCoinCnt = &AddText(UiObject("textCoinCnt", hud, TOP_RIGHT, {-140, -70}, {210, 80}), "",
+                              52, INK, true);
+    ui.textCoinCnt->alignment = Engine::TextAnchor::MiddleLeft;
+    ui.starParent = UiObject("starParent", hud, TOP_RIGHT, {-290, -70}, {64, 64})
+                        .GetComponent<Engine::RectTransform>();
+    ui.coin3dObj = SceneContent::MakeCoinPrefab();
+
+    GameObject& progress = UiObject("StageProgress", hud, TOP, {0, -170}, {840, 90});
+    ui.textNowStageNo = &AddText(UiObject("textNowStageNo", progress, CENTER, {-355, 0}, {130, 90}),
                                  "", 46, INK, true);
     ui.textNextStageNo = &AddText(
-        UiObject("textNextStageNo", progress, CENTER, {330, 0}, {100, 90}), "", 46, INK, true);
+        UiObject("textNextStageNo", progress, CENTER, {355, 0}, {130, 90}), "", 46, INK, true);
     AddImage(UiObject("ImgProgressBack", progress, CENTER, {0, 0}, {520, 34}),
              {0.85f, 0.85f, 0.88f, 1}, 17);
     Engine::Image& bar = AddImage(UiObject("ImgStageProgress", progress, CENTER, {0, 0}, {520, 34}),
                                   ACCENT_PINK, 17);
     ui.MatStageProgress = &bar.GetMaterial();
-    ui.MatStageProgress->SetTexture("_MaskTex", METER_MASK);
+    ui.MatStageProgress->SetTexture("_MaskTex", PROGRESS_MASK);
+    ui.MatStageProgress->SetTextureScale("_MaskTex", {PROGRESS_MASK_SPAN, 1});
     ui.MatStageProgress->SetTextureOffset("_MaskTex", {UiController::PROGRESS_OFFSET_START, 0});
     ui.MatStageProgress->transparent = true;
     AddImage(UiObject("ImgProgressDotL", progress, CENTER, {-262, 0}, {48, 48}), ACCENT_PINK, 24);
     ui.ImgProgressDotR = &AddImage(
         UiObject("ImgProgressDotR", progress, CENTER, {262, 0}, {48, 48}), Color::White(), 24);
 
-    // Score with the best-score badge, and the stored best below it.
     ui.textScore =
-        &AddText(UiObject("textScore", hud, TOP, {0, -230}, {600, 150}), "", 130, INK, true);
-    GameObject& badge = UiObject("imgBestScore", hud, TOP, {250, -190}, {170, 60});
+        &AddText(UiObject("textScore", hud, TOP, {0, -300}, {440, 150}), "", 130, INK, true);
+    GameObject& badge = UiObject("imgBestScore", hud, TOP, {335, -300}, {190, 60});
     AddImage(badge, ACCENT_PINK, 30);
-    AddText(Stretched("imgBestScoreLabel", badge), "NEW BEST", 28, Color::White(), true);
+    AddText(Stretched("imgBestScoreLabel", badge), GameLabels::Get("NewBest"), 28, Color::White(),
+            true);
     badge.SetActive(false);
     ui.imgBestScore = &badge;
-    AddText(UiObject("LabelBestScore", hud, TOP, {-60, -330}, {140, 50}), "BEST", 34, INK);
+    Engine::Text& bestLabel = AddText(UiObject("LabelBestScore", hud, TOP, {-85, -405}, {150, 50}),
+                                      GameLabels::Get("Best"), 34, INK);
+    bestLabel.alignment = Engine::TextAnchor::MiddleRight;
     ui.textBestScore =
-        &AddText(UiObject("textBestScore", hud, TOP, {50, -330}, {160, 50}), "", 38, INK, true);
-
-    // Coins at the top right; flying coins land on the icon.
-    AddImage(UiObject("ImgCoinIcon", hud, TOP_RIGHT, {-250, -90}, {70, 70}), COIN_GOLD, 35);
-    ui.textCoinCnt = &AddText(UiObject("textCoinCnt", hud, TOP_RIGHT, {-120, -90}, {180, 80}), "",
-                              52, INK, true);
-    ui.textCoinCnt->alignment = Engine::TextAnchor::MiddleLeft;
-    ui.starParent = UiObject("starParent", hud, TOP_RIGHT, {-250, -90}, {70, 70})
-                        .GetComponent<Engine::RectTransform>();
-    ui.coin3dObj = SceneContent::MakeCoinPrefab();
+        &AddText(UiObject("textBestScore", hud, TOP, {85, -405}, {150, 50}), "", 38, INK, true);
+    ui.textBestScore->alignment = Engine::TextAnchor::MiddleLeft;
 
     // Score popups, laid out in canvas coordinates.
     GameObject& popups = Stretched("CntupScoreParent", hud);
@@ -115,7 +121,8 @@ void buildHud(GameObject& canvas, UiController& ui, Engine::Canvas* canvasComp) 
 
     // The tutorial hint over the play area, with its pressing finger.
     GameObject& hint = UiObject("RectTutorialPlay", hud, CENTER, {0, -360}, {640, 300});
-    Label("TextTutorialPlay", hint, {0, -110}, {640, 80}, "HOLD TO STRETCH", 48, INK, true);
+    Label("TextTutorialPlay", hint, {0, -110}, {640, 80}, GameLabels::Get("HoldToStretch"), 48, INK,
+          true);
     GameObject& finger = UiObject("AniTutorialPlay", hint, CENTER, {0, 40}, {140, 140});
     Engine::Image& fingerImg = AddImage(finger, {1, 1, 1, 0.9f}, 70);
     fingerImg.SetSprite("UI/Texture/TutorialFinger");
@@ -143,7 +150,8 @@ void buildHud(GameObject& canvas, UiController& ui, Engine::Canvas* canvasComp) 
     ui.DisplayBlack = &black;
 
     GameObject& loading = UiObject("AniNowLoading", canvas, BOTTOM_RIGHT, {-220, 110}, {400, 80});
-    Engine::Text* loadingText = &AddText(loading, "NOW LOADING", 40, Color::White(), true);
+    Engine::Text* loadingText =
+        &AddText(loading, GameLabels::Get("NowLoading"), 40, Color::White(), true);
     auto& loadingAni = loading.AddComponent<Engine::Animator>();
     loadingAni.AddState("NowLoading", 1.2f, true, [loadingText](Engine::Animator&, float n) {
         loadingText->SetAlpha(0.55f + 0.45f * std::cos(n * 2 * Engine::PI));

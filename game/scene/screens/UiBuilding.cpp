@@ -77,6 +77,7 @@ Engine::Material& Meter(GameObject& parent, const std::string& backName,
     bar = &AddImage(UiObject(mainName, parent, CENTER, pos, size), Color::White(), size.y * 0.5f);
     Engine::Material& mat = bar->GetMaterial();
     mat.SetTexture("_MaskTex", METER_MASK);
+    mat.SetTextureScale("_MaskTex", {METER_MASK_SPAN, 1});
     mat.transparent = true;
     return mat;
 }

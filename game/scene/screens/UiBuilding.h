@@ -42,8 +42,14 @@ inline constexpr Color FRAME_GOLD{1.0f, 0.8f, 0.25f, 1};
 inline constexpr Color TAB_BLUE{0.38f, 0.55f, 0.85f, 1};
 inline constexpr Color TRACK_GREY{0.85f, 0.85f, 0.88f, 1};
 
-// The meters' mask slides over a gradient; the bars keep their own colour.
+// A meter's mask is opaque up to an edge and clear after it; the bar shows the span of the
+// mask that its "_MaskTex" offset sweeps, so the edge crosses the bar from end to end. The
+// countdowns run from 0.31 (full) to 0.5 (empty) over a mask cut at 0.5, the stage progress
+// from 0.74 (empty) to 0.52 (full) over one cut at 0.74.
 inline constexpr const char* METER_MASK = "UI/Texture/GaugeMask";
+inline constexpr float METER_MASK_SPAN = 0.19f;
+inline constexpr const char* PROGRESS_MASK = "UI/Texture/ProgressMask";
+inline constexpr float PROGRESS_MASK_SPAN = 0.22f;
 
 // A UI object anchored at `anchor` of its parent, at `pos` with `size`.
 GameObject& UiObject(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 pos,
