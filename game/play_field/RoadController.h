@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "game/play_field/BlockData.h"
+#include "game/play_field/LandingRules.h"
 #include "game/play_field/RoadSuccessData.h"
 
 namespace Engine {
@@ -19,13 +20,6 @@ namespace GameScene {
 
 class GameSceneManager;
 class BlockController;
-
-// One block of the stage as the landing test sees it.
-struct LandingBlock {
-    Engine::Vector3 position;  // where it is now
-    Engine::Vector3 basePos;   // its rest position
-    BlockData data;
-};
 
 class RoadController : public Engine::Component {
   public:
@@ -42,9 +36,8 @@ class RoadController : public Engine::Component {
     static constexpr float ROAD_PUT_Y = 0.35f;
     static constexpr int ROAD_POOL_NUM = 30;
     static constexpr float ROAD_LENGTH_LIMIT = 120.0f;
-    // Just-point radii: half the marker widths outside and inside bonus mode.
-    static constexpr float JUST_RADIUS_NORMAL = 0.175f;
-    static constexpr float JUST_RADIUS_BONUS = 0.275f;
+    static constexpr float JUST_RADIUS_NORMAL = LandingRules::JUST_RADIUS_NORMAL;
+    static constexpr float JUST_RADIUS_BONUS = LandingRules::JUST_RADIUS_BONUS;
     static constexpr float ROAD_DOWN_TIME = 0.4f;
 
     // Tap area.
@@ -63,10 +56,6 @@ class RoadController : public Engine::Component {
 
     const RoadSuccessData& RecordSuccessData() const { return recordSuccessData; }
 
-    // The judgement itself. Candidates are the blocks after `hereBlockNo` up to the next
-    // turn of the row; the first whose circle holds `endPos` wins.
-    static RoadSuccessData JudgeLanding(Engine::Vector3 endPos, const LandingBlock* blocks,
-                                        int blockNum, int hereBlockNo, bool isBonusMode);
     static constexpr int MAX_BLOCK_NUM = 64;
 
     // Inspection for tests and tools.

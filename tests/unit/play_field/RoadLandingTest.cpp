@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/play_field/RoadController.h"
+#include "game/play_field/LandingRules.h"
 
 using namespace GameScene;
 using Engine::Vector3;
@@ -53,8 +53,8 @@ TEST(RoadLanding, RadiiAndWidthsOfTheNextBlock) {
         // Block 2 is far away and beyond a turn, so only block 1 can be hit.
         std::vector<LandingBlock> blocks = {Block(0, SizeType::LL), Block(10, c.size),
                                             Block(40, SizeType::LL, BlockVecType::Left)};
-        RoadSuccessData r = RoadController::JudgeLanding(
-            {c.x, 0.35f, c.z}, blocks.data(), static_cast<int>(blocks.size()), 0, c.bonus);
+        RoadSuccessData r = LandingRules::JudgeLanding({c.x, 0.35f, c.z}, blocks.data(),
+                                                       static_cast<int>(blocks.size()), 0, c.bonus);
         EXPECT_EQ(r.IsSuccess, c.expected.IsSuccess);
         EXPECT_EQ(r.IsJustpoint, c.expected.IsJustpoint);
         EXPECT_EQ(r.JumpBlockCnt, c.expected.JumpBlockCnt);
@@ -89,7 +89,7 @@ TEST(RoadLanding, StraightRunsAndTurns) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        RoadSuccessData r = RoadController::JudgeLanding(
+        RoadSuccessData r = LandingRules::JudgeLanding(
             {0, 0.35f, row.z}, blocks.data(), static_cast<int>(blocks.size()), row.here, false);
         EXPECT_EQ(r.IsSuccess, row.expected.IsSuccess);
         EXPECT_EQ(r.IsJustpoint, row.expected.IsJustpoint);
@@ -126,8 +126,8 @@ TEST(RoadLanding, MovingBlocks) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         moving.data.MoveVec = row.move;
-        RoadSuccessData r = RoadController::JudgeLanding(row.end, blocks.data(),
-                                                         static_cast<int>(blocks.size()), 0, false);
+        RoadSuccessData r = LandingRules::JudgeLanding(row.end, blocks.data(),
+                                                       static_cast<int>(blocks.size()), 0, false);
         EXPECT_EQ(r.IsSuccess, row.expected.IsSuccess);
         EXPECT_EQ(r.IsJustpoint, row.expected.IsJustpoint);
         EXPECT_EQ(r.JumpBlockCnt, row.expected.JumpBlockCnt);
