@@ -1,9 +1,11 @@
 #include "engine/resources/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <set>
 #include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/resources/BoundedRead.h"
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -82,15 +84,35 @@ std::optional<fs::path> Resources::Locate(std::string_view path,
     return std::nullopt;
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) {
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string& why) {
     auto file = Locate(path, {".txt", ".csv", ".json"});
-    if (!file) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    if (!file) {
+        why = "not found";
+        return std::nullopt;
+    }
+    std::string text;
+    switch (ReadRegularFile(*file, MAX_TEXT_BYTES, text, why)) {
+        case BoundedReadResult::Ok:
+            return text;
+        case BoundedReadResult::Missing:
+            recordMissing(path);
+            why = "not found";
+            return std::nullopt;
+        case BoundedReadResult::Refused:
+            break;
+    }
+    why = file->string() + " is " + why;
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    std::string why;
+    std::optional<std::string> text = LoadText(path, why);
+    // A refused file is said once: a text may be asked for again and again.
+    static std::set<std::string, std::less<>> refused;
+    if (!text && why != "not found" && refused.emplace(path).second)
+        Log::ErrorF("Resources: {}; not loaded", why);
+    return text;
 }
 
 }  // namespace Engine

@@ -180,11 +180,11 @@ ApplicationConfig& ApplicationConfig::Instance() {
     Cache& c = cache();
     if (c.loaded) return *c.loaded;
     const std::string& name = applicationConfigAssetName();
-    std::optional<std::string> text = Engine::Resources::LoadText(name);
-    std::string error;
+    std::string error, why;
+    std::optional<std::string> text = Engine::Resources::LoadText(name, why);
     auto config = std::make_unique<ApplicationConfig>();
     if (!text)
-        error = "the resource was not found";
+        error = why == "not found" ? "the resource was not found" : why;
     else if (Parse(*text, *config, error)) {
         c.loaded = std::move(config);
         return *c.loaded;

@@ -1,5 +1,7 @@
 #include "game/app/CommandLine.h"
 
+#include "engine/platform/headless/Script.h"
+
 #include <fmt/format.h>
 #include <cctype>
 
@@ -81,8 +83,12 @@ std::string CommandLineHelp() {
         "\n"
         "Script commands (one per line, '#' starts a comment):\n"
         "  wait S | press | release | hold S | tap NAME | net online|offline\n"
-        "  ads MODE | autoplay MODE|off | quit\n",
-        joined(AUTOPLAY_MODES), joined(AD_MODES), joined(LOG_LEVELS));
+        "  ads MODE | autoplay MODE|off | quit\n"
+        "  (S from 0 to {} seconds; a script is a file of at most {} bytes, or '-')\n"
+        "\n"
+        "--trace may not name a file inside the data folder.\n",
+        joined(AUTOPLAY_MODES), joined(AD_MODES), joined(LOG_LEVELS),
+        Engine::ScriptSyntax::MAX_SECONDS, Engine::ScriptSyntax::MAX_SCRIPT_BYTES);
 }
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv) {

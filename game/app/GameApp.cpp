@@ -18,6 +18,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/headless/ScriptRunner.h"
+#include "engine/prefs/DataDirectory.h"
+#include "engine/resources/BoundedRead.h"
 #include "engine/resources/Resources.h"
 #include "game/app/AppServices.h"
 #include "game/app/DataDir.h"
@@ -51,17 +53,31 @@ class TraceOutput {
     std::ostream* out = nullptr;
 };
 
-std::optional<std::string> readScript(const std::string& path) {
-    if (path == "-") {
-        std::stringstream ss;
-        ss << std::cin.rdbuf();
-        return ss.str();
+// The script's text, or why it cannot be had: it must be a regular file (or stdin) within
+// the size cap, so that a folder, a device or an endless stream is an error, not a hang.
+std::optional<std::string> readScript(const std::string& path, std::string& why) {
+    std::string text;
+    const size_t cap = Engine::ScriptSyntax::MAX_SCRIPT_BYTES;
+    const Engine::BoundedReadResult r = path == "-"
+                                            ? Engine::ReadDescriptor(0, cap, text, why)
+                                            : Engine::ReadRegularFile(path, cap, text, why);
+    if (r == Engine::BoundedReadResult::Ok) return text;
+    if (r == Engine::BoundedReadResult::Missing) why = "no such file";
+    return std::nullopt;
+}
+
+// Whether `file` would land in `folder` or below it (links and ".." resolved).
+bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path f = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const std::filesystem::path d = std::filesystem::weakly_canonical(folder, ec);
+    if (ec || d.empty()) return false;
+    for (std::filesystem::path at = f.parent_path(); !at.empty(); at = at.parent_path()) {
+        if (at == d) return true;
+        if (at == at.root_path()) break;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return false;
 }
 
 Engine::LogLevel levelFromName(const std::string& n) {
@@ -108,6 +124,14 @@ int GameRun::Start() {
     });
     if (!o.logLevel.empty()) Engine::Log::ForceFilter(levelFromName(o.logLevel));
 
+    // The trace is no file of the data folder: opening it would wipe the store or a record.
+    const std::filesystem::path dataDirWanted =
+        Engine::DataDirectory::Resolve(DataDir::APP_NAME, o.dataDir);
+    if (!o.tracePath.empty() && o.tracePath != "-" && isInside(o.tracePath, dataDirWanted)) {
+        std::fprintf(stderr, "catroad: --trace: '%s' is inside the data folder %s\n",
+                     o.tracePath.c_str(), dataDirWanted.c_str());
+        return 2;
+    }
     if (!st.trace.Open(o.tracePath)) {
         std::fprintf(stderr, "catroad: --trace: cannot write '%s'\n", o.tracePath.c_str());
         return 2;
@@ -119,9 +143,11 @@ int GameRun::Start() {
 
     AppServices::AddScriptVerbs(st.syntax);
     if (!o.scriptPath.empty()) {
-        auto text = readScript(o.scriptPath);
+        std::string why;
+        auto text = readScript(o.scriptPath, why);
         if (!text) {
-            std::fprintf(stderr, "catroad: --script: cannot read '%s'\n", o.scriptPath.c_str());
+            std::fprintf(stderr, "catroad: --script: cannot read '%s' (%s)\n",
+                         o.scriptPath.c_str(), why.c_str());
             return 2;
         }
         Engine::ParsedScript parsed = Engine::ParseScript(*text, st.syntax);

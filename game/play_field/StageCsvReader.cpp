@@ -21,9 +21,10 @@ std::string StageCsvReader::FilePath(int32_t stageId) {
 bool StageCsvReader::TryRead(int32_t stageId, std::vector<BlockPutData>& rows,
                              StageIssue& problem) {
     rows.clear();
-    auto text = Engine::Resources::LoadText(FilePath(stageId));
+    std::string why;
+    auto text = Engine::Resources::LoadText(FilePath(stageId), why);
     if (!text) {
-        problem = {0, "stage file not found", false};
+        problem = {0, why == "not found" ? "stage file not found" : why, false};
         return false;
     }
     std::vector<StageIssue> issues;

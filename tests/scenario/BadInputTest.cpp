@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/platform/headless/Script.h"
 #include "engine/prefs/PersistentStore.h"
 #include "scenario/GameProcess.h"
 
@@ -156,6 +157,15 @@ TEST_F(BadInput, BrokenStageFileIsNamedOnceAndAnotherLayoutIsPlayed) {
         {"a crossing longer than any road",
          [](const fs::path& f) { writeFile(f, "0,L,1,No,No\n1,L,40,No,No\n2,L,1,No,No\n"); },
          "at most 12 long"},
+        // Read whole, 30 MB of newlines took gigabytes and seconds.
+        {"30 MB of newlines", [](const fs::path& f) { writeFile(f, std::string(30 << 20, '\n')); },
+         "larger than 262144 bytes"},
+        {"a fifo",
+         [](const fs::path& f) {
+             fs::remove(f);
+             ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+         },
+         "not found"},
     };
     for (const StageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +196,64 @@ TEST_F(BadInput, StageFileBrokenForEveryRebuildIsNamedOnlyOnce) {
     for (const auto& s : stages) EXPECT_EQ(s.value("no", 0), 3);
     EXPECT_GE(p.Events("landing").size(), 3u);
     EXPECT_EQ(p.errors.size(), 1u) << p.AllErrors();
+}
+
+// ---- command line ----------------------------------------------------------------------
+
+// Options that would wipe the store, read without end or never finish are errors before
+// anything starts: exit 2 at once, one line naming the problem, the data folder untouched.
+TEST_F(BadInput, CommandLineFootgunsAreErrorsThatTouchNothing) {
+    const fs::path work = dir.Path() / "cli";
+    fs::create_directories(work / "folder");
+    ASSERT_EQ(::mkfifo((work / "fifo").c_str(), 0600), 0);
+    auto script = [&](const std::string& name, const std::string& text) {
+        writeFile(work / name, text);
+        return (work / name).string();
+    };
+    const std::string data = DataDir().string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {"trace over the store", {"--trace", data + "/prefs.txt"}, "inside the data folder"},
+        {"trace over a record, by a detour",
+         {"--trace", data + "/../data/analytics.jsonl"},
+         "inside the data folder"},
+        {"trace into a new file of the folder",
+         {"--trace", data + "/new.jsonl"},
+         "inside the data"},
+        {"script from an endless device", {"--script", "/dev/zero"}, "not a regular file"},
+        {"script that is a folder", {"--script", (work / "folder").string()}, "not a regular file"},
+        {"script that is a fifo", {"--script", (work / "fifo").string()}, "not a regular file"},
+        {"script over the size cap",
+         {"--script", script("big", std::string((1 << 20) + 1, '#'))},
+         "larger than 1048576"},
+        {"wait for ever", {"--script", script("huge", "wait 1e308\n")}, "line 1"},
+        {"wait past the maximum", {"--script", script("hour", "press\nwait 3600.5\n")}, "line 2"},
+        {"wait of infinity", {"--script", script("inf", "wait inf\n")}, "from 0 to 3600"},
+    };
+    const std::string before =
+        storeFile({{"userAgree", 1}, {"userHaveCoinNum", 329}, {"userNowStageNo", 10}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DataDir());
+        fs::create_directories(DataDir());
+        writeFile(DataDir() / "prefs.txt", before);
+        writeFile(DataDir() / "analytics.jsonl", "{}\n");
+        std::vector<std::string> args = {"--headless", "--data-dir", data, "--seconds", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const GameTest::GameRun run = GameTest::RunGame(args, dir.Path() / "log", 30);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(GameTest::ReadFile(DataDir() / "prefs.txt"), before);
+        EXPECT_EQ(GameTest::ReadFile(DataDir() / "analytics.jsonl"), "{}\n");
+        EXPECT_FALSE(fs::exists(DataDir() / "new.jsonl"));
+    }
+    // At the maximum a wait is still fine.
+    const Engine::ParsedScript ok =
+        Engine::ParseScript("wait 3600\nhold 0\n", Engine::ScriptSyntax());
+    EXPECT_FALSE(ok.error) << ok.error->Text();
 }
 
 // ---- configuration asset and remote values ------------------------------------------

@@ -76,7 +76,8 @@ std::vector<std::string_view> words(std::string_view s) {
 std::optional<double> seconds(std::string_view w) {
     double v = 0;
     auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(v) || v < 0)
+    if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(v) || v < 0 ||
+        v > ScriptSyntax::MAX_SECONDS)
         return std::nullopt;
     return v;
 }
@@ -119,7 +120,9 @@ ParsedScript ParseScript(std::string_view text, const ScriptSyntax& syntax) {
                 break;
             case ScriptSyntax::Arg::Seconds: {
                 auto s = seconds(w[1]);
-                if (!s) return fail(fmt::format("'{}' is not a number of seconds", w[1]));
+                if (!s)
+                    return fail(fmt::format("'{}' is not a number of seconds from 0 to {}", w[1],
+                                            ScriptSyntax::MAX_SECONDS));
                 cmd.seconds = *s;
                 break;
             }

@@ -2,6 +2,7 @@
 // The simulator's input script: one command per line, '#' starts a comment.
 // Built-in verbs: wait S, press, release, hold S, tap NAME, net online|offline, quit.
 // The app adds its own verbs (ads, autoplay) with the kind of argument they take.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ struct ScriptCommand {
 
 class ScriptSyntax {
   public:
+    // Longest single wait or hold: an hour of game time is more than any script needs,
+    // and a run is never asked to go on for ever.
+    static constexpr double MAX_SECONDS = 3600;
+    // Largest script text; far above any hand-written or recorded script.
+    static constexpr size_t MAX_SCRIPT_BYTES = 1 << 20;
+
     enum class Arg { None, Seconds, Name, Choice };
     struct Verb {
         std::string name;
