@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Serves the web build on localhost, as the game needs it served.
+"""Serves the web build on localhost, gzip-compressed as a good static host would.
 
-The game runs threads, which browsers allow only on a cross-origin isolated page: every
-response carries the COOP and COEP headers. Files go out gzip-compressed to clients that
-take it (compressed once, kept in memory). Only the site folder is served, only on the
-loopback address.
+The page needs no special response headers (no threads, so no cross-origin isolation):
+any static file server works, `python3 -m http.server` included. This one adds gzip (each
+file compressed once, kept in memory) and no-cache, so that a rebuilt page is picked up at
+once. Only the site folder is served, only on the loopback address.
 """
 import argparse
 import gzip
@@ -13,7 +13,7 @@ import os
 import sys
 import threading
 
-COMPRESSIBLE = {".html", ".js", ".css", ".wasm", ".data", ".json", ".txt"}
+COMPRESSIBLE = {".html", ".js", ".css", ".wasm", ".data", ".json", ".txt", ".webmanifest"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -22,15 +22,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".wasm": "application/wasm",
         ".data": "application/octet-stream",
         ".js": "text/javascript",
+        ".webmanifest": "application/manifest+json",
     }
     cache = {}
     cache_lock = threading.Lock()
     quiet = False
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -82,21 +80,23 @@ class _Body:
 
 
 def print_sizes(site):
-    """What a browser downloads: each file as stored and as this server sends it."""
-    names = ["index.html", "catroad-page.js", "catroad.js", "catroad.worker.js",
-             "catroad.wasm", "catroad.data"]
+    """Every file the service worker keeps (the build's index lists them), as stored and as
+    this server sends it. What a browser really fetches: bench/web_figures.sh."""
+    import json
+    with open(os.path.join(site, "catroad-build.json"), encoding="utf-8") as f:
+        names = list(json.load(f)["files"]) + ["catroad-build.json", "catroad-sw.js"]
     total_raw = total_gz = 0
-    print(f"{'file':<20} {'bytes':>12} {'gzip -9':>12}")
+    print(f"{'file':<24} {'bytes':>12} {'gzip -9':>12}")
     for name in names:
         path = os.path.join(site, name)
         if not os.path.isfile(path):
             continue
         raw = os.path.getsize(path)
-        gz = len(Handler.compressed(path))
+        gz = len(gzip.compress(open(path, "rb").read(), compresslevel=9, mtime=0))
         total_raw += raw
         total_gz += gz
-        print(f"{name:<20} {raw:>12,} {gz:>12,}")
-    print(f"{'total':<20} {total_raw:>12,} {total_gz:>12,}")
+        print(f"{name:<24} {raw:>12,} {gz:>12,}")
+    print(f"{'total':<24} {total_raw:>12,} {total_gz:>12,}")
 
 
 def main():

@@ -22,8 +22,9 @@ set(CMAKE_C_COMPILER_LAUNCHER env NODE_PATH=${CATROAD_NODE_PATH})
 set(CMAKE_CXX_COMPILER_LAUNCHER env NODE_PATH=${CATROAD_NODE_PATH})
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=${CATROAD_NODE_PATH})
 
-# Threads: the analytics stand-in answers from its own thread, as on the desktop. Every
-# object must be built for shared memory. Exceptions: the JSON and file code may throw.
-set(CMAKE_C_FLAGS_INIT "-pthread -fexceptions")
-set(CMAKE_CXX_FLAGS_INIT "-pthread -fexceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-pthread -fexceptions")
+# No threads: shared memory would need cross-origin isolation headers that a plain static
+# host does not send, so the analytics stand-in does its work on later frames instead of a
+# thread of its own. Exceptions: the JSON and file code may throw.
+set(CMAKE_C_FLAGS_INIT "-fexceptions")
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")

@@ -186,8 +186,13 @@ int GameRun::Start() {
             case Engine::DataFolderLock::Answer::Acquired:
                 break;
             case Engine::DataFolderLock::Answer::HeldElsewhere: {
+#ifdef __EMSCRIPTEN__
+                const StartMessage m =
+                    StartMessages::OpenInAnotherTab(Engine::Host::SystemLanguage());
+#else
                 const StartMessage m =
                     StartMessages::AlreadyRunning(Engine::Host::SystemLanguage(), dataDir);
+#endif
                 std::fprintf(stderr, "catroad: %s\n", m.text.c_str());
                 platform.ShowStartFailure(m.title, m.text);
                 return ALREADY_RUNNING_EXIT;

@@ -14,4 +14,6 @@ class StartMessages {
     // Another copy of the game holds the data folder. `language` is a two-letter code.
     static StartMessage AlreadyRunning(std::string_view language,
                                        const std::filesystem::path& folder);
+    // The browser's form: another tab or window of the same site has the game open.
+    static StartMessage OpenInAnotherTab(std::string_view language);
 };

@@ -130,13 +130,17 @@ bool LocalAnalytics::WaitForPendingWork(double maxSeconds) {
     return detail::Service().thread.WaitIdle(maxSeconds);
 }
 
+void LocalAnalytics::SetRunner(ServiceThread::Runner runner) {
+    detail::Service().thread.SetRunner(runner);
+}
+
 void LocalAnalytics::Shutdown() {
     detail::Service().thread.Stop();
 }
 
 void LocalAnalytics::Reset() {
     auto& s = detail::Service();
-    s.thread.Stop();
+    s.thread.SetRunner(ServiceThread::DefaultRunner());
     s.thread.SetLatency(0);
     std::lock_guard lock(s.mutex);
     s.ResetRecords();

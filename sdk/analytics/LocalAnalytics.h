@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sdk/analytics/AnalyticsTypes.h"
+#include "sdk/analytics/ServiceThread.h"
 
 namespace Analytics {
 
@@ -41,8 +42,12 @@ class LocalAnalytics {
     static void SetDependencyStatus(DependencyStatus status);
     // Seconds each asynchronous step takes on the service's thread (0 by default).
     static void SetLatency(double seconds);
-    // Blocks until the service's thread has nothing left to do; false on time-out.
+    // Blocks until the service's thread has nothing left to do; false on time-out. Where
+    // the work runs on later frames it cannot wait and answers at once.
     static bool WaitForPendingWork(double maxSeconds);
+    // Where the asynchronous steps run (the build's default unless told otherwise; Reset
+    // restores it). Changing it drops work not yet done.
+    static void SetRunner(ServiceThread::Runner runner);
 
     // Joins the service's thread; work not yet started is dropped. Call before exit.
     static void Shutdown();

@@ -2,18 +2,72 @@
 
 #include <chrono>
 
+#include "engine/core/MainThread.h"
+
 namespace Analytics {
+
+ServiceThread::Runner ServiceThread::DefaultRunner() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return Runner::LaterFrame;
+#else
+    return Runner::OwnThread;
+#endif
+}
 
 ServiceThread::~ServiceThread() {
     Stop();
 }
 
-void ServiceThread::Post(std::function<void()> task) {
+void ServiceThread::SetRunner(Runner r) {
+    Stop();
     std::lock_guard lock(mutex);
+    runner = r;
+}
+
+ServiceThread::Runner ServiceThread::CurrentRunner() const {
+    std::lock_guard lock(mutex);
+    return runner;
+}
+
+void ServiceThread::Post(std::function<void()> task) {
+    std::unique_lock lock(mutex);
     if (stopping) return;
+    if (runner == Runner::LaterFrame) {
+        lock.unlock();
+        postToLaterFrame(std::move(task));
+        return;
+    }
     tasks.push_back(std::move(task));
     if (!thread.joinable()) thread = std::thread([this] { run(); });
     wake.notify_one();
+}
+
+void ServiceThread::postToLaterFrame(std::function<void()> task) {
+    double delay;
+    uint64_t posted;
+    {
+        std::lock_guard lock(mutex);
+        ++laterFramePending;
+        delay = latency;
+        posted = generation;
+    }
+    auto runIt = [this, posted, task = std::move(task)]() mutable {
+        {
+            std::lock_guard lock(mutex);
+            if (posted != generation) return;
+            busy = true;
+        }
+        task();
+        task = nullptr;  // captured state goes before the service looks idle
+        std::lock_guard lock(mutex);
+        busy = false;
+        --laterFramePending;
+    };
+    // Never at once: the caller expects its callback after it has returned.
+    if (delay > 0)
+        Engine::MainThread::PostDelayed(delay, std::move(runIt));
+    else
+        Engine::MainThread::Post(std::move(runIt));
 }
 
 void ServiceThread::SetLatency(double seconds) {
@@ -23,6 +77,7 @@ void ServiceThread::SetLatency(double seconds) {
 
 bool ServiceThread::WaitIdle(double maxSeconds) {
     std::unique_lock lock(mutex);
+    if (runner == Runner::LaterFrame) return laterFramePending == 0 && !busy;
     auto limit = std::chrono::duration<double>(maxSeconds > 0 ? maxSeconds : 0);
     return idle.wait_for(lock, limit, [this] { return tasks.empty() && !busy; });
 }
@@ -33,6 +88,8 @@ void ServiceThread::Stop() {
         std::lock_guard lock(mutex);
         stopping = true;
         tasks.clear();
+        ++generation;
+        laterFramePending = 0;
         wake.notify_all();
         finished = std::move(thread);
     }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The browser test: builds the web preset, serves it on a free localhost port and plays it
-# in headless Chromium (web.test.mjs, node's test runner). Where the desktop build can open
-# a window under Xvfb, it first takes the desktop's pictures of the same moments for the
-# test to compare with. Pictures, trace and figures go to build/web/browser-artifacts.
+# The browser test: builds the web preset, serves it on free localhost ports and plays it
+# in headless Chromium (node's test runner): web.test.mjs on a desktop-sized page from
+# web/serve.py (gzip), phone.test.mjs as a phone from a plain static server
+# (python3 -m http.server: no special headers). Where the desktop build can open a window
+# under Xvfb, it first takes the desktop's pictures of the same moments for the first test
+# to compare with. Pictures, traces and figures go to build/web/browser-artifacts (the
+# phone's to its phone/ folder), kept by CI.
 #
 # Skips (exit 0, "skipped") only when Emscripten or Chromium is missing and cannot be
 # installed. CATROAD_DESKTOP_EXE names the desktop build (default build/release/catroad).
@@ -96,8 +99,24 @@ if [ -z "$port" ]; then
   exit 1
 fi
 
+# The phone's server: nothing but files.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$build/site" >"$artifacts/plain-server.log" 2>&1 &
+pids+=($!)
+phone_port=""
+for _ in $(seq 1 100); do
+  phone_port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\) .*/\1/p' "$artifacts/plain-server.log")
+  [ -n "$phone_port" ] && break
+  sleep 0.1
+done
+if [ -z "$phone_port" ]; then
+  echo "browser test: the plain static server did not start:" >&2
+  cat "$artifacts/plain-server.log" >&2
+  exit 1
+fi
+
 python3 web/serve.py --sizes --dir "$build/site" | tee "$artifacts/sizes.txt"
 CATROAD_WEB_URL="http://127.0.0.1:$port/" \
+  CATROAD_PHONE_URL="http://127.0.0.1:$phone_port/" \
   CATROAD_WEB_ARTIFACTS="$PWD/$artifacts" \
   CATROAD_DESKTOP_REFERENCE="${reference:+$PWD/$reference}" \
-  node --test --test-concurrency=1 tests/browser/web.test.mjs
+  node --test --test-concurrency=1 tests/browser/web.test.mjs tests/browser/phone.test.mjs

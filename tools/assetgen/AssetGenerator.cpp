@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "tools/assetgen/AppIcon.h"
 #include "tools/assetgen/AssetCatalog.h"
 #include "tools/assetgen/CatLooks.h"
 #include "tools/assetgen/CatMeshBuilder.h"
@@ -167,6 +168,18 @@ GenerateResult GenerateAll(const std::filesystem::path& outDir, uint32_t seed) {
     std::ofstream m(w.Prepare(rel), std::ios::binary);
     m << manifest;
     if (!m) w.Fail("cannot write " + (outDir / rel).string());
+    return r;
+}
+
+GenerateResult GenerateAppIcons(const std::filesystem::path& outDir, uint32_t seed) {
+    GenerateResult r;
+    Writer w(outDir, r);
+    const Canvas skin = PaintCatSkin(CatLooks()[0], seedFor(seed, Catalog::CatTexture(1)));
+    const Canvas road = PaintRoad(seedFor(seed, Catalog::ROAD_TEXTURE));
+    for (int size : APP_ICON_SIZES) {
+        std::string rel = "catroad-" + std::to_string(size) + ".png";
+        w.Done(rel, PaintAppIcon(size, skin, road).SavePng(w.Prepare(rel)));
+    }
     return r;
 }
 

@@ -16,5 +16,9 @@ struct GenerateResult {
 };
 
 GenerateResult GenerateAll(const std::filesystem::path& outDir, uint32_t seed);
+// The web page's app icons (APP_ICON_SIZES, square PNGs named catroad-SIZE.png), drawn from
+// the same cat and road as GenerateAll's.
+inline constexpr int APP_ICON_SIZES[] = {192, 512};
+GenerateResult GenerateAppIcons(const std::filesystem::path& outDir, uint32_t seed);
 
 }  // namespace AssetGen

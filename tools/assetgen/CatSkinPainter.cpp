@@ -416,8 +416,9 @@ Canvas PaintCatSkin(const CatLook& look, uint32_t seed) {
     return img;
 }
 
-Canvas PaintCatIcon(const CatLook& look, const Canvas& skin) {
-    const int size = 128;
+Canvas PaintCatIcon(const CatLook& look, const Canvas& skin, int size) {
+    // Drawn in the 128-pixel portrait's units, scaled to `size`.
+    const float k = static_cast<float>(size) / 128.0f;
     Canvas icon(size, size, Rgba::Hex(look.fur, 0));
     // Bilinear read of the skin at rectangle coordinates, so the portrait stays smooth.
     auto sample = [&](const PixelRect& r, float s, float t) {
@@ -430,8 +431,9 @@ Canvas PaintCatIcon(const CatLook& look, const Canvas& skin) {
         Rgba bottom = Lerp(skin.At(x0, y0 + 1), skin.At(x0 + 1, y0 + 1), ax);
         return Lerp(top, bottom, ay);
     };
-    const Vec2 c{64, 75};
-    const float rx = 50 * (look.shape.headRx / 0.14f), ry = 44 * (look.shape.headRy / 0.125f);
+    const Vec2 c{64 * k, 75 * k};
+    const float rx = 50 * k * (look.shape.headRx / 0.14f),
+                ry = 44 * k * (look.shape.headRy / 0.125f);
     Rgba outline = Rgba::Hex(0x2a2228, 0.9f);
     Rgba earOuter = sample(CatUv::EAR_OUTER, 0.5f, 0.8f);
     Rgba earInner = sample(CatUv::EAR_INNER, 0.5f, 0.75f);
@@ -441,25 +443,26 @@ Canvas PaintCatIcon(const CatLook& look, const Canvas& skin) {
             std::vector<Vec2> ear, inner;
             if (folded) {
                 // Folded ears: flaps lying forward on the crown, tips pointing down.
-                ear = {{c.x + side * 8, c.y - ry * 0.98f},
-                       {c.x + side * 40, c.y - ry * 0.86f},
-                       {c.x + side * 30, c.y - ry * 0.52f}};
+                ear = {{c.x + side * 8 * k, c.y - ry * 0.98f},
+                       {c.x + side * 40 * k, c.y - ry * 0.86f},
+                       {c.x + side * 30 * k, c.y - ry * 0.52f}};
             } else {
-                Vec2 tip{c.x + side * 34, c.y - ry - 22 * eh};
-                ear = {
-                    {c.x + side * 8, c.y - ry * 0.75f}, {c.x + side * 46, c.y - ry * 0.35f}, tip};
-                inner = {{c.x + side * 16, c.y - ry * 0.7f},
-                         {c.x + side * 40, c.y - ry * 0.42f},
-                         {tip.x - side * 3, tip.y + 12}};
+                Vec2 tip{c.x + side * 34 * k, c.y - ry - 22 * k * eh};
+                ear = {{c.x + side * 8 * k, c.y - ry * 0.75f},
+                       {c.x + side * 46 * k, c.y - ry * 0.35f},
+                       tip};
+                inner = {{c.x + side * 16 * k, c.y - ry * 0.7f},
+                         {c.x + side * 40 * k, c.y - ry * 0.42f},
+                         {tip.x - side * 3 * k, tip.y + 12 * k}};
             }
-            icon.FillShape([&](Vec2 p) { return SdPolygon(p, ear) - 3.0f; }, outline);
-            icon.FillShape([&](Vec2 p) { return SdPolygon(p, ear) - 1.0f; }, earOuter);
+            icon.FillShape([&](Vec2 p) { return SdPolygon(p, ear) - 3.0f * k; }, outline);
+            icon.FillShape([&](Vec2 p) { return SdPolygon(p, ear) - 1.0f * k; }, earOuter);
             if (!inner.empty())
                 icon.FillShape([&](Vec2 p) { return SdPolygon(p, inner); }, earInner);
         }
     };
     if (!look.shape.foldEars) drawEars(false);
-    icon.FillShape([&](Vec2 p) { return SdEllipse(p, c, rx + 2.5f, ry + 2.5f); }, outline);
+    icon.FillShape([&](Vec2 p) { return SdEllipse(p, c, rx + 2.5f * k, ry + 2.5f * k); }, outline);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};

@@ -8,7 +8,8 @@
 namespace AssetGen {
 
 Canvas PaintCatSkin(const CatLook& look, uint32_t seed);
-// 128 x 128 head portrait on a transparent background, cut from the painted skin.
-Canvas PaintCatIcon(const CatLook& look, const Canvas& skin);
+// Head portrait on a transparent background, cut from the painted skin: 128 x 128 in the
+// collection, larger for the web page's app icons.
+Canvas PaintCatIcon(const CatLook& look, const Canvas& skin, int size = 128);
 
 }  // namespace AssetGen

@@ -1,5 +1,6 @@
 // catroad-assetgen: writes the game's textures, meshes and sounds into a resources
-// folder. Usage: catroad-assetgen --out DIR [--seed N]
+// folder, or the web page's app icons into another. Usage:
+// catroad-assetgen --out DIR [--seed N] | --icons DIR [--seed N]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,17 +10,19 @@
 
 namespace {
 int usage() {
-    std::fprintf(stderr, "usage: catroad-assetgen --out DIR [--seed N]\n");
+    std::fprintf(stderr, "usage: catroad-assetgen --out DIR [--seed N] | --icons DIR [--seed N]\n");
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string out;
+    bool icons = false;
     uint32_t seed = AssetGen::DEFAULT_SEED;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
-        if (a == "--out" && i + 1 < argc) {
+        if ((a == "--out" || a == "--icons") && i + 1 < argc && out.empty()) {
+            icons = a == "--icons";
             out = argv[++i];
         } else if (a == "--seed" && i + 1 < argc) {
             char* end = nullptr;
@@ -31,7 +34,8 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty()) return usage();
-    AssetGen::GenerateResult r = AssetGen::GenerateAll(out, seed);
+    AssetGen::GenerateResult r =
+        icons ? AssetGen::GenerateAppIcons(out, seed) : AssetGen::GenerateAll(out, seed);
     for (const std::string& e : r.errors) std::fprintf(stderr, "catroad-assetgen: %s\n", e.c_str());
     if (!r.ok) return 1;
     std::printf("catroad-assetgen: wrote %zu files to %s\n", r.files.size(), out.c_str());

@@ -26,6 +26,7 @@
 #include "engine/platform/sdl/OpenAlAudio.h"
 #include "engine/platform/sdl/Renderer.h"
 #include "engine/platform/web/WebStorage.h"
+#include "engine/platform/web/WebTabLock.h"
 #include "engine/prefs/PersistentStore.h"
 
 // The page's side of things (web/catroad-page.js): where the canvas sits, and hooks for
@@ -40,11 +41,38 @@ EM_JS(void, catroad_page_event, (const char* name, double value), {
     const hook = Module["onCatroadEvent"];
     if (hook) hook(UTF8ToString(name), value);
 });
+EM_JS(void, catroad_start_failure, (const char* title, const char* text), {
+    const hook = Module["onCatroadStartFailure"];
+    if (hook) hook(UTF8ToString(title), UTF8ToString(text));
+});
 EM_JS(int, catroad_has_vibrator, (), { return typeof navigator.vibrate == "function" ? 1 : 0; });
 EM_JS(void, catroad_vibrate, (double ms), {
     if (typeof navigator.vibrate == "function") navigator.vibrate(ms);
 });
 EM_JS(int, catroad_online, (), { return navigator.onLine == false ? 0 : 1; });
+EM_JS(void, catroad_unlock_audio_on_gesture, (), {
+    // Browsers start sound only from a user's gesture, and a touch counts only once the
+    // finger lifts (touchend), which OpenAL's own unlock (touchstart) misses on phones.
+    const contexts = function() {
+        const list = [];
+        if (typeof AL != "undefined" && AL.contexts)
+            for (const id in AL.contexts)
+                if (AL.contexts[id] && AL.contexts[id].audioCtx) list.push(AL.contexts[id].audioCtx);
+        return list;
+    };
+    // For the page and the browser test: "running", "suspended" or "none".
+    Module["catroadAudioState"] = function() {
+        const list = contexts();
+        if (!list.length) return "none";
+        return list.every(function(c) { return c.state == "running"; }) ? "running" : "suspended";
+    };
+    const unlock = function() {
+        for (const ctx of contexts())
+            if (ctx.state == "suspended") ctx.resume();
+    };
+    for (const type of ["touchend", "pointerup", "keydown", "click"])
+        window.addEventListener(type, unlock, {capture: true, passive: true});
+});
 EM_JS(int, catroad_software_gl, (), {
     // A software rasteriser pays for every sample on the CPU.
     try {
@@ -394,6 +422,7 @@ bool WebPlatform::Open() {
     } else {
         d.early(LogLevel::Warning, fmt::format("audio: {}; playing silently", whyNoSound));
     }
+    catroad_unlock_audio_on_gesture();
     Host::SetHasVibrator(catroad_has_vibrator() != 0);
     Host::SetVibrateHook([](long ms) { catroad_vibrate(static_cast<double>(std::max(0L, ms))); });
     Host::ForceOnline(catroad_online() != 0);
@@ -434,6 +463,14 @@ void WebPlatform::Run(std::string dataDir, std::function<int()> start, std::func
     Impl* user = &d;
     WebStorage::Mount(dataDir, [user](bool) { user->storageReady = true; });
     emscripten_request_animation_frame_loop(Impl::onAnimationFrame, user);
+}
+
+std::unique_ptr<DataFolderLock> WebPlatform::MakeDataFolderLock() {
+    return std::make_unique<WebTabLock>();
+}
+
+void WebPlatform::ShowStartFailure(std::string_view title, std::string_view text) {
+    catroad_start_failure(std::string(title).c_str(), std::string(text).c_str());
 }
 
 const RenderStats& WebPlatform::LastFrameStats() const {

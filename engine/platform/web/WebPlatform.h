@@ -45,6 +45,10 @@ class WebPlatform : public Platform {
     void Present() override;
     bool Headless() const override { return false; }
     void SetOverlay(Overlay* overlay) override;
+    // One tab per origin owns the saved progress (WebTabLock).
+    std::unique_ptr<DataFolderLock> MakeDataFolderLock() override;
+    // The page shows the text in place of the game.
+    void ShowStartFailure(std::string_view title, std::string_view text) override;
 
     const RenderStats& LastFrameStats() const;
 

@@ -351,12 +351,48 @@ TEST_F(AssetGenTest, CliRejectsBadArgumentsAndUnwritableFolders) {
         {"--seed 12x --out " + (root / "x").string(), false},
         {"--frobnicate", false},
         {"--out " + (blocker / "sub").string(), false},
+        {"--icons", false},
+        {"--out " + (root / "y").string() + " --icons " + (root / "z").string(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         std::string cmd =
             std::string("\"") + CATROAD_ASSETGEN_EXE + "\" " + c.args + " > /dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()) == 0, c.ok);
+    }
+}
+
+// The web page's app icons: square, opaque to the edges (a launcher cuts them to its own
+// shape), and everything but the backdrop inside the middle circle that every cut keeps.
+TEST_F(AssetGenTest, AppIconsFillTheSquareAndKeepThePictureInTheSafeCircle) {
+    fs::path dir = root / "icons";
+    std::string cmd = std::string("\"") + CATROAD_ASSETGEN_EXE + "\" --icons \"" + dir.string() +
+                      "\" > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (int size : {192, 512}) {
+        SCOPED_TRACE(size);
+        auto img = readPng(dir / ("catroad-" + std::to_string(size) + ".png"));
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->w, size);
+        EXPECT_EQ(img->h, size);
+        const float safe = 0.4f * static_cast<float>(size);
+        int transparent = 0, strayOutside = 0, pictureInside = 0;
+        for (int y = 0; y < img->h; ++y)
+            for (int x = 0; x < img->w; ++x) {
+                const unsigned char* p = img->At(x, y);
+                if (p[3] != 255) ++transparent;
+                // The backdrop changes only from top to bottom: its left edge is its colour.
+                const unsigned char* edge = img->At(0, y);
+                int diff = 0;
+                for (int k = 0; k < 3; ++k) diff += std::abs(static_cast<int>(p[k]) - edge[k]);
+                float dx = static_cast<float>(x) + 0.5f - static_cast<float>(size) / 2;
+                float dy = static_cast<float>(y) + 0.5f - static_cast<float>(size) / 2;
+                bool inside = dx * dx + dy * dy < safe * safe;
+                if (diff > 12) (inside ? pictureInside : strayOutside)++;
+            }
+        EXPECT_EQ(transparent, 0);
+        EXPECT_EQ(strayOutside, 0);
+        EXPECT_GT(pictureInside, size * size / 8) << "the cat and its road";
     }
 }
 
