@@ -19,6 +19,15 @@ void AudioBackend::SetCurrent(std::unique_ptr<AudioBackend> b) {
     backend() = b ? std::move(b) : std::make_unique<NullAudioBackend>();
 }
 
+void AudioBackend::SetMuted(MuteCause cause, bool on) {
+    const bool was = Muted();
+    if (on)
+        muteCauses |= static_cast<unsigned>(cause);
+    else
+        muteCauses &= ~static_cast<unsigned>(cause);
+    if (Muted() != was) ApplyMuted(Muted());
+}
+
 void NullAudioBackend::OnPlay(AudioSource& s) {
     if (record && played.size() < 4096)
         played.push_back({s.clip ? s.clip->name : std::string(), s.volume, s.loop});

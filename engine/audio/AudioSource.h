@@ -43,11 +43,26 @@ class AudioBackend {
     // Called once per frame for each playing source: volume, loop, pitch may have changed.
     virtual void Sync(AudioSource& source) = 0;
     virtual void OnDestroy(AudioSource& source) = 0;
-    // Mutes everything (window hidden) without changing the game's volumes.
-    virtual void SetMuted(bool) {}
+
+    // What can silence everything without the game knowing: its volumes, sources and
+    // requests stay as they are, only nothing is heard while any cause holds.
+    enum class MuteCause : unsigned {
+        WindowHidden = 1u << 0,
+        Overlay = 1u << 1,  // a full-screen overlay (an ad) with its own sound is up
+    };
+    void SetMuted(MuteCause cause, bool on);
+    bool Muted() const { return muteCauses != 0; }
+    bool MutedBy(MuteCause cause) const { return (muteCauses & static_cast<unsigned>(cause)) != 0; }
 
     static AudioBackend& Current();
     static void SetCurrent(std::unique_ptr<AudioBackend> backend);
+
+  protected:
+    // Called when the sum of the causes turns silence on or off.
+    virtual void ApplyMuted(bool) {}
+
+  private:
+    unsigned muteCauses = 0;
 };
 
 // Records plays, for tests and the trace.

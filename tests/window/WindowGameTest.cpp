@@ -2,7 +2,8 @@
 // agrees to the legal pages, lets the bot play stage 1 and waits on the result dialog,
 // while screenshots are taken every half second and OpenAL Soft's "wave" back end records
 // what is heard. The trace says what was on screen when; the checks read the pictures and
-// the sound against it. Everything is kept in artifacts/game_*.
+// the sound against it. Everything is kept in artifacts/game_*. A second run (artifacts/ads_*)
+// watches one video to its end and closes another early, and checks what is heard meanwhile.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -73,20 +74,20 @@ std::string readAll(const fs::path& p) {
     return ss.str();
 }
 
-GameRun& run() {
-    static GameRun r;
-    static bool done = false;
-    if (done) return r;
-    done = true;
+// One run of the game in a window: artifacts/PREFIX_* hold its data folder, script, trace,
+// recorded sound and (with `shots`) a screenshot every SHOT_STEP seconds.
+GameRun launch(const std::string& prefix, const char* script,
+               const std::vector<std::string>& extraArgs, double seconds, bool shots) {
+    GameRun r;
     fs::create_directories(CATROAD_ARTIFACTS);
-    const fs::path data = artifact("game_data");
+    const fs::path data = artifact(prefix + "_data");
     fs::remove_all(data);
     for (const auto& e : fs::directory_iterator(CATROAD_ARTIFACTS))
-        if (e.path().filename().string().rfind("game_shot_", 0) == 0) fs::remove(e.path());
-    std::ofstream(artifact("game_script.txt")) << SCRIPT;
-    const fs::path wav = artifact("game_sound.wav");
+        if (e.path().filename().string().rfind(prefix + "_shot_", 0) == 0) fs::remove(e.path());
+    std::ofstream(artifact(prefix + "_script.txt")) << script;
+    const fs::path wav = artifact(prefix + "_sound.wav");
     fs::remove(wav);
-    std::ofstream(artifact("alsoft.conf"))
+    std::ofstream(artifact(prefix + "_alsoft.conf"))
         << "[general]\nchannels = mono\nsample-type = int16\nfrequency = 44100\n"
         << "[wave]\nfile = " << wav.string() << "\n";
 
@@ -98,18 +99,19 @@ GameRun& run() {
                                      "--lang",
                                      "en",
                                      "--script",
-                                     artifact("game_script.txt").string(),
+                                     artifact(prefix + "_script.txt").string(),
                                      "--trace",
-                                     artifact("game_trace.jsonl").string(),
+                                     artifact(prefix + "_trace.jsonl").string(),
                                      "--seconds",
-                                     std::to_string(RUN_SECONDS),
+                                     std::to_string(seconds),
                                      "--log-level",
                                      "info",
                                      "--size",
                                      "540x960"};
-    for (int i = 0; SHOT_STEP * (i + 2) < RUN_SECONDS; ++i) {
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    for (int i = 0; shots && SHOT_STEP * (i + 2) < seconds; ++i) {
         char name[64];
-        std::snprintf(name, sizeof name, "game_shot_%02d.png", i);
+        std::snprintf(name, sizeof name, "%s_shot_%02d.png", prefix.c_str(), i);
         args.push_back("--screenshot");
         args.push_back(artifact(name).string());
         args.push_back("--at");
@@ -123,7 +125,7 @@ GameRun& run() {
         env.push_back(v);
     }
     env.push_back("ALSOFT_DRIVERS=wave");
-    env.push_back("ALSOFT_CONF=" + artifact("alsoft.conf").string());
+    env.push_back("ALSOFT_CONF=" + artifact(prefix + "_alsoft.conf").string());
     env.push_back("CATROAD_REPORT_FIRST_FRAME=1");
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
@@ -133,7 +135,7 @@ GameRun& run() {
 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    const std::string errFile = artifact("game_stderr.txt").string();
+    const std::string errFile = artifact(prefix + "_stderr.txt").string();
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
@@ -145,7 +147,7 @@ GameRun& run() {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.stderrText = readAll(errFile);
 
-    std::ifstream in(artifact("game_trace.jsonl"));
+    std::ifstream in(artifact(prefix + "_trace.jsonl"));
     std::string line;
     while (std::getline(in, line))
         if (!line.empty()) r.trace.push_back(json::parse(line, nullptr, false));
@@ -162,6 +164,11 @@ GameRun& run() {
         }
     }
     r.wavOk = Engine::WavDecoder::DecodeFile(wav, r.wav, r.wavError);
+    return r;
+}
+
+GameRun& run() {
+    static GameRun r = launch("game", SCRIPT, {}, RUN_SECONDS, true);
     return r;
 }
 
@@ -447,6 +454,91 @@ TEST_F(WindowGame, SoundEffectsAreHeardWhenTheTracePlaysThem) {
         longest = std::max(longest, silent);
     }
     EXPECT_LT(longest, 20) << "a silent second in the middle of the run";
+}
+
+}  // namespace
+
+namespace {
+
+// Two full-screen ads in a window: the continue video watched to its end, then the coin
+// video closed early. The game's sound goes on underneath exactly as without ads; only what
+// is heard changes.
+const char* AD_SCRIPT =
+    "autoplay perfect\n"
+    "wait 2.6\n"
+    "autoplay miss\n"
+    "wait 2.5\n"
+    "autoplay off\n"
+    "wait 2\n"
+    "tap BtYes\n"  // the continue video, watched to its end
+    "wait 8\n"
+    "ads close-early\n"
+    "autoplay perfect\n"
+    "wait 8\n"
+    "autoplay off\n"
+    "wait 5\n"
+    "tap BtBonusTap\n"  // the coin video, closed before its end
+    "wait 5\n";
+constexpr double AD_RUN_SECONDS = 34.0;
+
+GameRun& adRun() {
+    static GameRun r = launch("ads", AD_SCRIPT, {"--pref", "userAgree=1", "--ads", "watch"},
+                              AD_RUN_SECONDS, false);
+    return r;
+}
+
+TEST(WindowAdSound, TheGameIsSilentWhileAnAdIsUpAndHeardAgainAfterEachOutcome) {
+    const GameRun& r = adRun();
+    ASSERT_TRUE(r.started) << "cannot start " << CATROAD_EXE;
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_TRUE(r.wavOk) << "no recording from OpenAL's wave back end: " << r.wavError;
+    const std::vector<double> rms = blockRms(r.wav);  // 50 ms blocks
+    auto loudest = [&](double from, double to) {
+        double m = 0;
+        for (size_t b = static_cast<size_t>(std::max(0.0, from * 20));
+             b < rms.size() && static_cast<double>(b) < to * 20; ++b)
+            m = std::max(m, rms[b]);
+        return m;
+    };
+    struct Ad {
+        std::string unit;
+        double shown = -1, closed = -1;
+        bool rewarded = false;
+    };
+    std::vector<Ad> ads;
+    for (const json& t : r.trace) {
+        if (t.value("ev", "") != "ad") continue;
+        const std::string what = t.value("what", ""), unit = t.value("unit", "");
+        const double at = t.value("t", 0.0);
+        if (what == "RewardedVideoShown" || what == "InterstitialShown") ads.push_back({unit, at});
+        if (ads.empty() || ads.back().unit != unit || ads.back().closed >= 0) continue;
+        if (what == "RewardedVideoReceivedReward") ads.back().rewarded = true;
+        if (what == "RewardedVideoClosed" || what == "InterstitialDismissed")
+            ads.back().closed = at;
+    }
+    ASSERT_EQ(ads.size(), 2u) << "both videos were shown";
+    EXPECT_TRUE(ads[0].rewarded) << "the first video ran to its end";
+    EXPECT_FALSE(ads[1].rewarded) << "the second was closed early";
+    const double length = static_cast<double>(rms.size()) / 20;
+    for (const Ad& ad : ads) {
+        SCOPED_TRACE(ad.unit + " shown at " + std::to_string(ad.shown));
+        ASSERT_GT(ad.closed, ad.shown) << "the ad never closed";
+        ASSERT_LT(ad.closed + 1.5, length) << "the recording ends too soon";
+        // The music was playing before the ad ...
+        EXPECT_GT(loudest(ad.shown - 1.2, ad.shown - 0.2), 300);
+        // ... is silent while it covers the game ...
+        EXPECT_LT(loudest(ad.shown + 0.3, ad.closed - 0.3), 30)
+            << "the game's sound plays on under the ad";
+        // ... and back once it has gone.
+        EXPECT_GT(loudest(ad.closed + 0.4, ad.closed + 1.4), 300) << "the sound did not come back";
+        // The game itself never turned its music off: the requests are the same as without ads.
+        for (const json& t : r.trace) {
+            const double at = t.value("t", 0.0);
+            if (t.value("ev", "") == "sound" && at >= ad.shown && at <= ad.closed) {
+                EXPECT_NE(t.value("name", ""), "MyCat_ambient") << t.dump();
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -37,6 +40,10 @@
 #include "sdk/ad_network/LocalAdNetwork.h"
 
 using namespace Engine;
+
+namespace {
+const std::string RENDER_SOUND = std::string(CATROAD_ARTIFACTS) + "/render_sound.wav";
+}  // namespace
 
 namespace {
 
@@ -168,8 +175,13 @@ class WindowRender : public ::testing::Test {
     static void SetUpTestSuite() {
         std::filesystem::create_directories(CATROAD_ARTIFACTS);
         Resources::SetRoot(CATROAD_RESOURCES);
-        // OpenAL Soft's silent device: the sound path runs without a sound card.
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        // OpenAL Soft's wave writer: the sound path runs without a sound card, and what it
+        // plays is kept in RENDER_SOUND.
+        const std::string conf = std::string(CATROAD_ARTIFACTS) + "/render_alsoft.conf";
+        std::ofstream(conf) << "[general]\nchannels = mono\nsample-type = int16\n"
+                            << "frequency = 44100\n[wave]\nfile = " << RENDER_SOUND << "\n";
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
         platform = new DesktopPlatform();
         opened = platform->Open(WIDTH, HEIGHT, false);
         Input::Install();
@@ -411,6 +423,101 @@ TEST_F(WindowRender, SourcesPlayThroughOpenAlAndAHiddenWindowIsMuted) {
     GameObject::Destroy(o);
     frames(1);
     EXPECT_EQ(al->LiveSources(), before) << "a destroyed source gives its OpenAL source back";
+}
+
+// A whole-cycle 441 Hz sine as a mono 16-bit WAV (it loops without a seam).
+std::shared_ptr<AudioClip> writeTone(const std::string& file, double amplitude) {
+    const int rate = 44100, frames = rate;
+    std::vector<int16_t> pcm(frames);
+    for (int i = 0; i < frames; ++i)
+        pcm[static_cast<size_t>(i)] = static_cast<int16_t>(
+            std::lround(amplitude * std::sin(2 * std::numbers::pi * 441 * i / rate)));
+    auto le = [](std::ofstream& o, uint32_t v, int bytes) {
+        for (int b = 0; b < bytes; ++b) o.put(static_cast<char>((v >> (8 * b)) & 0xff));
+    };
+    std::ofstream o(file, std::ios::binary);
+    o.write("RIFF", 4);
+    le(o, 36 + frames * 2, 4);
+    o.write("WAVEfmt ", 8);
+    le(o, 16, 4), le(o, 1, 2), le(o, 1, 2), le(o, rate, 4), le(o, rate * 2, 4), le(o, 2, 2);
+    le(o, 16, 2);
+    o.write("data", 4);
+    le(o, frames * 2, 4);
+    o.write(reinterpret_cast<const char*>(pcm.data()), frames * 2);
+    o.close();
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "test tone";
+    clip->file = file;
+    clip->length = 1;
+    clip->sampleRate = rate;
+    clip->channels = 1;
+    return clip;
+}
+
+// The wave writer's samples from byte `from` of its file on (its header is written last).
+std::vector<int16_t> recordedSince(std::uintmax_t from) {
+    std::ifstream in(RENDER_SOUND, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> out(bytes.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                      (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    return out;
+}
+
+// Stopping a sounding source, restarting it over itself and destroying it while it sounds:
+// in the recording each end fades out within 5 ms and no step is steeper than the tone's
+// own, where a cut would drop the waveform from wherever it stood to zero.
+TEST_F(WindowRender, AStoppedSourceFadesOutWithinFiveMillisecondsInsteadOfClicking) {
+    ASSERT_NE(dynamic_cast<OpenAlAudio*>(&AudioBackend::Current()), nullptr);
+    const double amplitude = 16000;
+    auto clip = writeTone(std::string(CATROAD_ARTIFACTS) + "/render_tone.wav", amplitude);
+    frames(2);
+    const std::uintmax_t from = std::filesystem::file_size(RENDER_SOUND) & ~std::uintmax_t{1};
+    GameObject& o = GameObject::Create("Tone");
+    auto& tone = o.AddComponent<AudioSource>();
+    tone.clip = clip;
+    tone.loop = true;
+    tone.Play();
+    frames(12);
+    tone.Stop();
+    frames(8);
+    tone.Play();
+    frames(12);
+    tone.Play();  // restarts over itself
+    frames(12);
+    GameObject::Destroy(o);  // while it sounds
+    frames(16);
+
+    const std::vector<int16_t> rec = recordedSince(from);
+    ASSERT_GT(rec.size(), 44100u / 2) << "the recording did not grow";
+    const double natural = amplitude * 2 * std::numbers::pi * 441 / 44100;
+    int steepest = 0;
+    for (size_t i = 1; i < rec.size(); ++i)
+        steepest = std::max(steepest, std::abs(rec[i] - rec[i - 1]));
+    EXPECT_LT(steepest, 2.5 * natural) << "a stop or restart cut the waveform";
+    // The tone's level: two samples a quarter period apart. An end is the stretch from the
+    // last sample at 90 % of the level to the first under 1 % that 50 ms of silence follow.
+    const size_t quarter = 25, silence = 44100 / 20;
+    std::vector<double> level(rec.size() - quarter);
+    for (size_t i = 0; i < level.size(); ++i) level[i] = std::hypot(rec[i], rec[i + quarter]);
+    std::vector<double> endsMs;
+    long loud = -1;
+    for (size_t i = 0; i < level.size(); ++i) {
+        if (level[i] >= 0.9 * amplitude) loud = static_cast<long>(i);
+        if (loud < 0 || level[i] >= 0.01 * amplitude || i + silence > level.size()) continue;
+        bool quiet = true;
+        for (size_t k = i; k < i + silence && quiet; ++k) quiet = level[k] < 0.01 * amplitude;
+        if (!quiet) continue;
+        endsMs.push_back(1000.0 * static_cast<double>(static_cast<long>(i) - loud) / 44100);
+        loud = -1;
+    }
+    ASSERT_EQ(endsMs.size(), 2u) << "the stop and the destruction each end the tone";
+    for (double ms : endsMs) {
+        EXPECT_GE(ms, 1.5) << "cut, not faded";
+        EXPECT_LE(ms, 5.5) << "the fade is longer than 5 ms";
+    }
 }
 
 TEST_F(WindowRender, F11TogglesFullScreen) {

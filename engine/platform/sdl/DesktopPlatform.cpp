@@ -125,7 +125,7 @@ struct DesktopPlatform::Impl {
     void setHidden(bool h) {
         if (h == hidden) return;
         hidden = h;
-        AudioBackend::Current().SetMuted(h);
+        AudioBackend::Current().SetMuted(AudioBackend::MuteCause::WindowHidden, h);
     }
 
     void pointerDown(Vector2 windowPos) {
@@ -510,6 +510,9 @@ float DesktopPlatform::FrameDelta() {
 
 void DesktopPlatform::Present() {
     Impl& d = *impl;
+    // A full-screen overlay (an ad) brings its own sound: the game is silent while it is up
+    // and heard again however it ended, below the game's sound layer, as for a hidden window.
+    AudioBackend::Current().SetMuted(AudioBackend::MuteCause::Overlay, d.overlayShowing());
     if (!d.earlyLog.empty()) {
         for (auto& [level, text] : d.earlyLog) Log::Write(level, text);
         d.earlyLog.clear();

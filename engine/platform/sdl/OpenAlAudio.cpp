@@ -34,13 +34,30 @@ OpenAlAudio::OpenAlAudio(ALCdevice* d, ALCcontext* c) : device(d), context(c) {
     deviceName = name ? name : "";
     freeSources.reserve(MAX_SOURCES);
     buffers.reserve(64);
+    pcm.reserve(64);
     alListenerf(AL_GAIN, 1.0f);
+    alGetError();
+    for (TailVoice& t : tails) {
+        alGenSources(1, &t.source);
+        alGenBuffers(1, &t.buffer);
+        if (alGetError() != AL_NO_ERROR) {
+            t = {};
+            break;
+        }
+        alSourcei(t.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(t.source, AL_POSITION, 0, 0, 0);
+        alSourcei(t.source, AL_LOOPING, AL_FALSE);
+    }
 }
 
 OpenAlAudio::~OpenAlAudio() {
     alcMakeContextCurrent(context);
     // Sources still held by live AudioSources are deleted with the context.
     for (unsigned s : freeSources) alDeleteSources(1, &s);
+    for (TailVoice& t : tails) {
+        if (t.source) alDeleteSources(1, &t.source);
+        if (t.buffer) alDeleteBuffers(1, &t.buffer);
+    }
     for (auto& [file, buf] : buffers)
         if (buf) alDeleteBuffers(1, &buf);
     alcMakeContextCurrent(nullptr);
@@ -66,6 +83,8 @@ unsigned OpenAlAudio::bufferFor(const AudioClip& clip) {
             alDeleteBuffers(1, &buf);
             buf = 0;
             Log::WarningF("audio: OpenAL refused the clip {}", clip.name);
+        } else {
+            pcm.emplace(buf, std::move(wav));
         }
     } else {
         Log::WarningF("audio: cannot play {}: {}", clip.name, error);
@@ -95,7 +114,7 @@ void OpenAlAudio::OnPlay(AudioSource& src) {
     if (!src.backendId) src.backendId = acquireSource();
     if (!src.backendId) return;
     ALuint s = src.backendId;
-    alSourceStop(s);
+    stopWithFade(s);  // a restart fades the sound it interrupts
     alSourcei(s, AL_BUFFER, static_cast<ALint>(buf));
     alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);  // no positional sound in this game
     alSource3f(s, AL_POSITION, 0, 0, 0);
@@ -106,7 +125,56 @@ void OpenAlAudio::OnPlay(AudioSource& src) {
 }
 
 void OpenAlAudio::OnStop(AudioSource& src) {
-    if (src.backendId) alSourceStop(src.backendId);
+    if (src.backendId) stopWithFade(src.backendId);
+}
+
+OpenAlAudio::TailVoice* OpenAlAudio::freeTail() {
+    for (size_t k = 0; k < tails.size(); ++k) {
+        TailVoice& t = tails[(nextTail + k) % tails.size()];
+        if (!t.source) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(t.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) continue;
+        nextTail = (nextTail + k + 1) % tails.size();
+        return &t;
+    }
+    return nullptr;
+}
+
+void OpenAlAudio::stopWithFade(unsigned s) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) {
+        alSourceStop(s);
+        return;
+    }
+    // Paused, the source holds the offset the mixer reached: the tail goes on from there
+    // in the same mixing step.
+    alSourcePause(s);
+    ALint offset = 0, buffer = 0, looping = AL_FALSE;
+    ALfloat gain = 1, pitch = 1;
+    alGetSourcei(s, AL_SAMPLE_OFFSET, &offset);
+    alGetSourcei(s, AL_BUFFER, &buffer);
+    alGetSourcei(s, AL_LOOPING, &looping);
+    alGetSourcef(s, AL_GAIN, &gain);
+    alGetSourcef(s, AL_PITCH, &pitch);
+    auto clip = pcm.find(static_cast<unsigned>(buffer));
+    TailVoice* tail = clip != pcm.end() ? freeTail() : nullptr;
+    const int frames =
+        tail ? FadeTail::Render(clip->second, offset, looping == AL_TRUE, tailSamples.data()) : 0;
+    if (frames > 0) {
+        const WavData& w = clip->second;
+        alSourceStop(tail->source);
+        alSourcei(tail->source, AL_BUFFER, 0);
+        alBufferData(tail->buffer, w.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                     tailSamples.data(), static_cast<ALsizei>(frames * w.channels * 2),
+                     w.sampleRate);
+        alSourcei(tail->source, AL_BUFFER, static_cast<ALint>(tail->buffer));
+        alSourcef(tail->source, AL_GAIN, gain);
+        alSourcef(tail->source, AL_PITCH, pitch);
+        alSourcePlay(tail->source);
+    }
+    alSourceStop(s);
 }
 
 void OpenAlAudio::Sync(AudioSource& src) {
@@ -120,14 +188,13 @@ void OpenAlAudio::Sync(AudioSource& src) {
 void OpenAlAudio::OnDestroy(AudioSource& src) {
     if (!src.backendId) return;
     ALuint s = src.backendId;
-    alSourceStop(s);
+    stopWithFade(s);
     alSourcei(s, AL_BUFFER, 0);
     freeSources.push_back(s);
     src.backendId = 0;
 }
 
-void OpenAlAudio::SetMuted(bool m) {
-    muted = m;
+void OpenAlAudio::ApplyMuted(bool m) {
     alListenerf(AL_GAIN, m ? 0.0f : 1.0f);
 }
 

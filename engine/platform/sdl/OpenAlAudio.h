@@ -1,13 +1,17 @@
 #pragma once
 // Sound through OpenAL Soft: one OpenAL source per playing engine AudioSource, clips
-// decoded once into buffers. Without a device (CI, no sound card) Open() fails and the
-// engine keeps its null back end.
+// decoded once into buffers. A source that stops (or restarts) mid-sound fades out over a
+// few milliseconds on a tail voice instead of being cut dead. Without a device (CI, no
+// sound card) Open() fails and the engine keeps its null back end.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/sdl/FadeTail.h"
 
 #include <AL/alc.h>
 
@@ -23,23 +27,39 @@ class OpenAlAudio : public AudioBackend {
     void OnStop(AudioSource& source) override;
     void Sync(AudioSource& source) override;
     void OnDestroy(AudioSource& source) override;
-    void SetMuted(bool muted) override;
-    bool Muted() const { return muted; }
 
     const std::string& DeviceName() const { return deviceName; }
     int LiveSources() const { return static_cast<int>(sourceCount - freeSources.size()); }
 
+  protected:
+    void ApplyMuted(bool muted) override;
+
   private:
+    // A short source and buffer of its own that plays one fade-out.
+    struct TailVoice {
+        unsigned source = 0;
+        unsigned buffer = 0;
+    };
+    static constexpr size_t TAIL_VOICES = 8;
+
     OpenAlAudio(ALCdevice* device, ALCcontext* context);
     unsigned bufferFor(const AudioClip& clip);
     unsigned acquireSource();
+    // Stops source `s`; if it was sounding, what it would have played next fades out on a
+    // tail voice, from the sample where it stopped.
+    void stopWithFade(unsigned s);
+    TailVoice* freeTail();
 
     ALCdevice* device;
     ALCcontext* context;
     std::string deviceName;
-    bool muted = false;
     // Buffer per clip file; 0 remembers a clip that cannot be played.
     std::unordered_map<std::string, unsigned> buffers;
+    // The decoded samples of each buffer, for the tails.
+    std::unordered_map<unsigned, WavData> pcm;
+    std::array<TailVoice, TAIL_VOICES> tails{};
+    size_t nextTail = 0;
+    std::array<int16_t, FadeTail::MAX_FRAMES * FadeTail::MAX_CHANNELS> tailSamples{};
     std::vector<unsigned> freeSources;
     size_t sourceCount = 0;
 };

@@ -160,7 +160,7 @@ struct WebPlatform::Impl {
     void setHidden(bool h) {
         if (h == hidden) return;
         hidden = h;
-        AudioBackend::Current().SetMuted(h);
+        AudioBackend::Current().SetMuted(AudioBackend::MuteCause::WindowHidden, h);
     }
 
     // Positions are CSS pixels from the canvas's top-left corner.
@@ -497,6 +497,9 @@ float WebPlatform::FrameDelta() {
 
 void WebPlatform::Present() {
     Impl& d = *impl;
+    // A full-screen overlay (an ad) brings its own sound: the game is silent while it is up
+    // and heard again however it ended, below the game's sound layer, as for a hidden window.
+    AudioBackend::Current().SetMuted(AudioBackend::MuteCause::Overlay, d.overlayShowing());
     if (!d.earlyLog.empty()) {
         for (auto& [level, text] : d.earlyLog) Log::Write(level, text);
         d.earlyLog.clear();
