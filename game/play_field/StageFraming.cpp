@@ -45,11 +45,12 @@ struct View {
         y = v.y;
         return v.z > camera.nearClip;
     }
-    bool wellInside(Vector3 p) const {
+    // How far inside the frame a point lies, as a share of its half-width or half-height,
+    // whichever is less; negative outside, -1 behind the camera.
+    float margin(Vector3 p) const {
         float x, y;
-        if (!project(p, x, y)) return false;
-        const float limit = 1.0f - StageFraming::CENTRE_MARGIN;
-        return std::fabs(2 * x - 1) <= limit && std::fabs(2 * y - 1) <= limit;
+        if (!project(p, x, y)) return -1;
+        return 1.0f - std::max(std::fabs(2 * x - 1), std::fabs(2 * y - 1));
     }
     // The block's square top, projected, overlaps the frame (separating axes of two
     // convex quads).
@@ -82,11 +83,15 @@ struct View {
     }
 };
 
-}  // namespace
+struct Rest {
+    std::string fault;      // empty when the rule holds
+    float tightest = 1.0f;  // smallest centre margin seen at this rest
+};
 
-void StageFraming::Check(const std::vector<StageLayoutBlock>& blocks,
-                         std::vector<StageIssue>& issues) {
-    if (blocks.empty()) return;
+// Judges every camera rest of a stage, one entry per block the cat can stand on.
+std::vector<Rest> judgeRests(const std::vector<StageLayoutBlock>& blocks) {
+    std::vector<Rest> out;
+    if (blocks.empty()) return out;
     Engine::Scene scene("StageFraming", -1);
     Engine::GameObject& obj = scene.CreateObject("MainCamera");
     auto& camera = obj.AddComponent<Engine::Camera>();
@@ -98,38 +103,61 @@ void StageFraming::Check(const std::vector<StageLayoutBlock>& blocks,
 
     const size_t n = blocks.size();
     for (size_t k = 0; k < n; ++k) {
+        Rest rest;
+        auto centreIn = [&](Vector3 p) {
+            const float m = view.margin(p);
+            rest.tightest = std::min(rest.tightest, m);
+            return m >= StageFraming::CENTRE_MARGIN;
+        };
         // The cat stands on block k; the camera rests where it glided to, which for a
         // moving block depends on where in its travel it was stopped.
-        std::vector<Vector3> rests =
+        std::vector<Vector3> spots =
             k == 0 ? std::vector<Vector3>{blocks[0].pos} : centres(blocks[k]);
-        std::string fault;
-        for (const Vector3& here : rests) {
+        for (const Vector3& here : spots) {
             t.SetPosition(k == 0 ? MainCameraRig::FIRST_POS
                                  : MainCameraRig::RestPos(MainCameraRig::FIRST_POS, here));
-            if (!view.wellInside(here)) {
-                fault = "its centre is out of shot";
-            } else if (k + 1 == n &&
-                       !view.wellInside(here + Vector3{0, EffectManager::GOAL_MARK_Y, 0})) {
-                fault = "the goal marker is out of shot at the clear";
-            } else if (k + 1 < n) {
+            if (!centreIn(here) && rest.fault.empty()) rest.fault = "its centre is out of shot";
+            if (k + 1 == n && !centreIn(here + Vector3{0, EffectManager::GOAL_MARK_Y, 0}) &&
+                rest.fault.empty())
+                rest.fault = "the goal marker is out of shot at the clear";
+            if (k + 1 < n)
                 for (const Vector3& next : centres(blocks[k + 1]))
-                    if (!view.wellInside(next))
-                        fault = fmt::format("the centre of block {} is out of shot", k + 1);
-                if (fault.empty() && k + 2 < n)
-                    for (const Vector3& after : centres(blocks[k + 2]))
-                        if (!view.partlyInside(blocks[k + 2], after))
-                            fault = fmt::format("block {} is wholly out of shot", k + 2);
-            }
-            if (!fault.empty()) break;
+                    if (!centreIn(next) && rest.fault.empty())
+                        rest.fault = fmt::format("the centre of block {} is out of shot", k + 1);
+            if (k + 2 < n)
+                for (const Vector3& after : centres(blocks[k + 2]))
+                    if (!view.partlyInside(blocks[k + 2], after) && rest.fault.empty())
+                        rest.fault = fmt::format("block {} is wholly out of shot", k + 2);
         }
-        if (fault.empty()) continue;
+        out.push_back(std::move(rest));
+    }
+    return out;
+}
+
+}  // namespace
+
+void StageFraming::Check(const std::vector<StageLayoutBlock>& blocks,
+                         std::vector<StageIssue>& issues) {
+    const std::vector<Rest> rests = judgeRests(blocks);
+    for (size_t k = 0; k < rests.size(); ++k) {
+        if (rests[k].fault.empty()) continue;
         issues.push_back(
             {static_cast<int>(k) + 1,
              fmt::format("with the cat on block {} and the camera at rest, {} (centres keep "
                          "{:.0f} % of the frame from its edges); turn the row earlier",
-                         k, fault, CENTRE_MARGIN * 100),
+                         k, rests[k].fault, CENTRE_MARGIN * 100),
              true});
     }
+}
+
+StageFraming::Figures StageFraming::Measure(const std::vector<StageLayoutBlock>& blocks) {
+    Figures f;
+    for (const Rest& r : judgeRests(blocks)) {
+        ++f.rests;
+        f.restsOutOfShot += r.fault.empty() ? 0 : 1;
+        f.tightestCentreMargin = std::min(f.tightestCentreMargin, r.tightest);
+    }
+    return f;
 }
 
 }  // namespace GameScene

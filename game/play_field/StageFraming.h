@@ -17,6 +17,14 @@ class StageFraming {
 
     // Adds one style issue per rest that breaks the rule.
     static void Check(const std::vector<StageLayoutBlock>& blocks, std::vector<StageIssue>& issues);
+
+    struct Figures {
+        int rests = 0;                      // blocks the cat can stand on
+        int restsOutOfShot = 0;             // of them, where the rule breaks
+        float tightestCentreMargin = 1.0f;  // share of the half-size; negative = outside
+    };
+    // The same judgement as figures, for the checker's report.
+    static Figures Measure(const std::vector<StageLayoutBlock>& blocks);
 };
 
 }  // namespace GameScene

@@ -1,7 +1,9 @@
-// catroad-stagecheck [--complete] PATH...
+// catroad-stagecheck [--complete] [--framing] PATH...
 // Checks stage files (or every stage_csv_* file of a folder) and prints each problem as
 // "file:line: error|style: message". With --complete, a folder must also hold a file for
-// every stage id the game can draw. Exits 1 when anything is wrong, 2 on usage errors.
+// every stage id the game can draw. With --framing, each file's framing figures follow
+// (camera rests out of shot, the tightest centre margin) and a total for all files.
+// Exits 1 when anything is wrong, 2 on usage errors.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "game/play_field/StageCheck.h"
 #include "game/play_field/StageDataManager.h"
+#include "game/play_field/StageFraming.h"
 
 namespace fs = std::filesystem;
 using namespace GameScene;
@@ -19,6 +22,23 @@ using namespace GameScene;
 namespace {
 
 constexpr const char* PREFIX = "stage_csv_";
+
+bool reportFraming = false;
+StageFraming::Figures framingTotal;
+
+void addFraming(const fs::path& file, const std::string& text) {
+    std::vector<BlockPutData> rows;
+    std::vector<StageLayoutBlock> blocks;
+    if (!StageCheck::ParseRows(text, rows)) return;
+    StageCheck::Layout(rows, blocks);
+    const StageFraming::Figures f = StageFraming::Measure(blocks);
+    std::printf("%s: framing: %d of %d rests out of shot, tightest centre margin %.1f %%\n",
+                file.string().c_str(), f.restsOutOfShot, f.rests, f.tightestCentreMargin * 100);
+    framingTotal.rests += f.rests;
+    framingTotal.restsOutOfShot += f.restsOutOfShot;
+    framingTotal.tightestCentreMargin =
+        std::min(framingTotal.tightestCentreMargin, f.tightestCentreMargin);
+}
 
 bool checkFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -29,6 +49,7 @@ bool checkFile(const fs::path& file) {
     std::ostringstream ss;
     ss << in.rdbuf();
     std::vector<StageIssue> issues = StageCheck::CheckText(ss.str());
+    if (reportFraming) addFraming(file, ss.str());
     for (const StageIssue& i : issues) {
         const char* kind = i.lint ? "style" : "error";
         if (i.line > 0)
@@ -80,14 +101,16 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--complete")
             complete = true;
+        else if (a == "--framing")
+            reportFraming = true;
         else if (a == "-h" || a == "--help") {
-            std::printf("usage: catroad-stagecheck [--complete] FILE|FOLDER...\n");
+            std::printf("usage: catroad-stagecheck [--complete] [--framing] FILE|FOLDER...\n");
             return 0;
         } else
             paths.emplace_back(a);
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "usage: catroad-stagecheck [--complete] FILE|FOLDER...\n");
+        std::fprintf(stderr, "usage: catroad-stagecheck [--complete] [--framing] FILE|FOLDER...\n");
         return 2;
     }
     bool ok = true;
@@ -101,6 +124,10 @@ int main(int argc, char** argv) {
             ok = checkFile(p) && ok;
         }
     }
+    if (reportFraming)
+        std::printf("framing: %d of %d rests out of shot, tightest centre margin %.1f %%\n",
+                    framingTotal.restsOutOfShot, framingTotal.rests,
+                    framingTotal.tightestCentreMargin * 100);
     std::printf("%d stage file%s checked: %s\n", files, files == 1 ? "" : "s",
                 ok ? "ok" : "problems found");
     return ok ? 0 : 1;

@@ -2,9 +2,11 @@
 """Writes resources/StageDataCsv/stage_csv_<id> for every id the game can draw.
 
 Ids 1-10 are laid out by hand below (they teach the game); the level ids are grown row by
-row from a fixed seed within each level's limits. The geometry mirrors the stage checker
-(catroad-stagecheck), which has the last word; this script only has to propose layouts
-that pass it, with a little air between blocks. Run it from anywhere:
+row from a fixed seed within each level's limits. The geometry and the framing (the camera
+keeps x = 0, so the row must zig-zag to stay in shot) mirror the stage checker
+(catroad-stagecheck), which has the last word and judges with the game's own camera; this
+script only has to propose layouts that pass it, with a little air between blocks and a
+little more margin. Run it from anywhere:
     python3 tools/stagecheck/make_stages.py
 """
 import math

@@ -8,6 +8,7 @@
 #include "game/play_field/StageCheck.h"
 #include "game/play_field/StageCsvReader.h"
 #include "game/play_field/StageDataManager.h"
+#include "game/play_field/StageFraming.h"
 
 using namespace GameScene;
 
@@ -108,6 +109,29 @@ TEST(StageCheck, StillBlockMayStandWhereAMovingOneMayNot) {
 TEST(StageCheck, StillBlockNearTheFramesEdgeIsInShot) {
     auto issues = StageCheck::CheckText("0,L,1,No,No\n1,L,2,No,No\n2,L,3,No,No\n3,L,1,Yes,No\n");
     EXPECT_TRUE(issues.empty()) << issuesText(issues);
+}
+
+TEST(StageFraming, FiguresCountTheRestsOutOfShot) {
+    struct Case {
+        const char* text;
+        int out;
+        bool inside;  // the tightest centre keeps the margin
+    } cases[] = {
+        {GOOD, 0, true},
+        {"0,L,1,No,No\n1,L,2,No,No\n2,L,1,No,No\n3,L,1,No,No\n", 2, false},  // drifts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<BlockPutData> rows;
+        ASSERT_TRUE(StageCheck::ParseRows(c.text, rows));
+        std::vector<StageLayoutBlock> blocks;
+        StageCheck::Layout(rows, blocks);
+        const StageFraming::Figures f = StageFraming::Measure(blocks);
+        EXPECT_EQ(f.rests, 4);
+        EXPECT_EQ(f.restsOutOfShot, c.out);
+        EXPECT_EQ(f.tightestCentreMargin >= StageFraming::CENTRE_MARGIN, c.inside)
+            << f.tightestCentreMargin;
+    }
 }
 
 TEST(StageCheck, LayoutFollowsTheBuilder) {
