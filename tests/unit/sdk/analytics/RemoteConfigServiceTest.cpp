@@ -1,0 +1,198 @@
+// The local remote-configuration service: typed readings, the values file, fetch outcomes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "sdk/analytics/LocalRemoteConfig.h"
+#include "sdk/analytics/RemoteConfigFile.h"
+#include "sdk/analytics/RemoteConfigValue.h"
+#include "tests/support/AnalyticsTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Analytics::LastFetchStatus;
+using Analytics::LocalRemoteConfig;
+using Analytics::RemoteConfigValue;
+using Analytics::ValueSource;
+
+TEST(RemoteConfigValueTest, TypedReadingsOfText) {
+    struct Case {
+        const char* text;
+        int64_t asLong;
+        double asDouble;
+        bool asBool;
+    };
+    const Case cases[] = {
+        {"42", 42, 42.0, false},
+        {"-7", -7, -7.0, false},
+        {" 12 ", 12, 12.0, false},
+        {"3.0", 3, 3.0, false},  // a JSON number written as a float
+        {"2.5", 0, 2.5, false},
+        {"9223372036854775807", INT64_MAX, 9223372036854775807.0, false},
+        {"99999999999999999999", 0, 1e20, false},  // beyond 64 bits
+        {"abc", 0, 0.0, false},
+        {"", 0, 0.0, false},
+        {"1", 1, 1.0, true},
+        {"TRUE", 0, 0.0, true},
+        {"true", 0, 0.0, true},
+        {"false", 0, 0.0, false},
+        {"nan", 0, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RemoteConfigValue v(c.text, ValueSource::Remote);
+        EXPECT_EQ(v.AsLong(), c.asLong);
+        EXPECT_DOUBLE_EQ(v.AsDouble(), c.asDouble);
+        EXPECT_EQ(v.AsBool(), c.asBool);
+        EXPECT_EQ(v.AsString(), c.text);
+    }
+}
+
+TEST(RemoteConfigFileTest, AcceptsScalarMembersAndRejectsTheRest) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::map<std::string, std::string> values;
+    };
+    const Case cases[] = {
+        {R"({"a": 3, "b": "x", "c": true, "d": 0.5})",
+         true,
+         {{"a", "3"}, {"b", "x"}, {"c", "true"}, {"d", "0.5"}}},
+        {"{}", true, {}},
+        {"", false, {}},
+        {"[1, 2]", false, {}},
+        {R"({"a": 3)", false, {}},
+        {R"({"a": null})", false, {}},
+        {R"({"a": [1]})", false, {}},
+        {R"({"a": {"b": 1}})", false, {}},
+        {R"({"": 1})", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::map<std::string, std::string> values{{"kept", "yes"}};
+        std::string error;
+        bool ok = Analytics::ParseRemoteConfig(c.text, values, error);
+        EXPECT_EQ(ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(values, c.values);
+        } else {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(values.count("kept"), 1u);  // untouched on failure
+        }
+    }
+}
+
+TEST(RemoteConfigFileTest, RejectsAnOversizedFile) {
+    std::string big = "{\"a\": \"" + std::string(Analytics::REMOTE_CONFIG_MAX_BYTES, 'x') + "\"}";
+    std::map<std::string, std::string> values;
+    std::string error;
+    EXPECT_FALSE(Analytics::ParseRemoteConfig(big, values, error));
+}
+
+class ThreadedRemoteConfigServiceTest : public AnalyticsTest::Fixture {
+  protected:
+    void SetDefaults() {
+        LocalRemoteConfig::SetDefaults({{"ad_border_stage_clear", int64_t{3}},
+                                        {"ratio", 0.25},
+                                        {"title", std::string("cat")},
+                                        {"flag", true}});
+    }
+    // One fetch through the service's thread; returns whether it completed.
+    bool Fetch() {
+        bool completed = false;
+        LocalRemoteConfig::FetchAsync([&completed](bool c) { completed = c; });
+        Settle();
+        return completed;
+    }
+};
+
+TEST_F(ThreadedRemoteConfigServiceTest, DefaultsAnswerUntilFetchedValuesAreActivated) {
+    SetDefaults();
+    fs::path file = dir / "remote.json";
+    AnalyticsTest::WriteAll(file, R"({"ad_border_stage_clear": 5, "extra": "y"})");
+    LocalRemoteConfig::SetSourcePath(file);
+
+    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
+    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").Source(), ValueSource::Default);
+    ASSERT_TRUE(Fetch());
+    EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Success);
+    // Fetched is not yet active.
+    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
+    EXPECT_TRUE(LocalRemoteConfig::ActivateFetched());
+    EXPECT_FALSE(LocalRemoteConfig::ActivateFetched());
+    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 5);
+    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").Source(), ValueSource::Remote);
+    EXPECT_EQ(LocalRemoteConfig::GetValue("extra").AsString(), "y");
+    // Keys only in the defaults keep them.
+    EXPECT_DOUBLE_EQ(LocalRemoteConfig::GetValue("ratio").AsDouble(), 0.25);
+    EXPECT_EQ(LocalRemoteConfig::GetValue("title").AsString(), "cat");
+    EXPECT_TRUE(LocalRemoteConfig::GetValue("flag").AsBool());
+    EXPECT_EQ(LocalRemoteConfig::GetValue("unknown").Source(), ValueSource::Static);
+    EXPECT_EQ(LocalRemoteConfig::GetValue("unknown").AsLong(), 0);
+}
+
+TEST_F(ThreadedRemoteConfigServiceTest, MissingOrMalformedFileLeavesTheDefaults) {
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file at all
+        bool errorLogged;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, false},
+        {"malformed", "{\"ad_border_stage_clear\": ", true},
+        {"wrong shape", "[3]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalyticsTest::ResetAll();
+        errors.clear();
+        Analytics::LocalAnalytics::SetDataDir(dataDir);
+        SetDefaults();
+        fs::path file = dir / (std::string(c.name) + ".json");
+        if (c.content) AnalyticsTest::WriteAll(file, c.content);
+        LocalRemoteConfig::SetSourcePath(file);
+
+        EXPECT_TRUE(Fetch());  // the fetch finishes, without success
+        EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Failure);
+        EXPECT_FALSE(LocalRemoteConfig::ActivateFetched());
+        EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
+        EXPECT_EQ(!errors.empty(), c.errorLogged);
+    }
+}
+
+TEST_F(ThreadedRemoteConfigServiceTest, NoFileSetIsASuccessfulFetchWithoutRemoteValues) {
+    SetDefaults();
+    ASSERT_TRUE(Fetch());
+    EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Success);
+    LocalRemoteConfig::ActivateFetched();
+    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
+}
+
+TEST_F(ThreadedRemoteConfigServiceTest, FetchThatDoesNotCompleteReportsIt) {
+    LocalRemoteConfig::SetFetchCompletes(false);
+    EXPECT_FALSE(Fetch());
+    EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Failure);
+}
+
+TEST_F(ThreadedRemoteConfigServiceTest, OnlyDeveloperModeRereadsTheFileAfterASuccessfulFetch) {
+    for (bool developerMode : {false, true}) {
+        SCOPED_TRACE(developerMode ? "developer mode" : "normal mode");
+        AnalyticsTest::ResetAll();
+        fs::path file = dir / "remote.json";
+        AnalyticsTest::WriteAll(file, R"({"n": 1})");
+        LocalRemoteConfig::SetSourcePath(file);
+        LocalRemoteConfig::SetSettings({developerMode});
+        ASSERT_TRUE(Fetch());
+        LocalRemoteConfig::ActivateFetched();
+        AnalyticsTest::WriteAll(file, R"({"n": 2})");
+        ASSERT_TRUE(Fetch());
+        LocalRemoteConfig::ActivateFetched();
+        EXPECT_EQ(LocalRemoteConfig::GetValue("n").AsLong(), developerMode ? 2 : 1);
+    }
+}
+
+}  // namespace
