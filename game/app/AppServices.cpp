@@ -68,8 +68,24 @@ void AfterFrame() {
     bot().Step();
 }
 
+namespace {
+// The local services finish in microseconds; the slack is for a thread held up by a
+// loaded machine, which a stepped run would otherwise outpace.
+constexpr double SERVICE_WORK_LIMIT_SECONDS = 2.0;
+}  // namespace
+
+void HoldServiceWorkBetweenFrames() {
+    Analytics::LocalAnalytics::HoldWork(true);
+}
+
+void RunServiceWork() {
+    if (!Analytics::LocalAnalytics::RunHeldWork(SERVICE_WORK_LIMIT_SECONDS))
+        Engine::Log::Warning("Analytics: the service's work did not finish between two frames");
+}
+
 void Stop() {
     Analytics::LocalAnalytics::Shutdown();
+    Analytics::LocalAnalytics::HoldWork(false);
     Engine::PersistentStore::Instance().Close();
 }
 

@@ -18,6 +18,10 @@ bool Start(const AppOptions& options, const std::filesystem::path& dataDir, std:
 void AttachScript(Engine::ScriptRunner& runner);
 void RegisterScenes();
 void AfterFrame();
+// A stepped (headless) run: the stand-ins' background work is held while a frame runs and
+// done between frames, so a run plays out frame for frame alike however busy the machine.
+void HoldServiceWorkBetweenFrames();
+void RunServiceWork();
 void Stop();
 
 }  // namespace AppServices

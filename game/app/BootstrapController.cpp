@@ -14,7 +14,6 @@
 #include "game/analytics/FirebaseClient.h"
 #include "game/analytics/FirebaseClientImplNull.h"
 #include "game/app/ApplicationConfig.h"
-#include "sdk/analytics/LocalAnalytics.h"
 
 using NativeSDK::FirebaseSDK::FirebaseClient;
 
@@ -70,10 +69,6 @@ void BootstrapController::initializeSdks() {
 
 bool BootstrapController::remoteConfigReady() {
     FirebaseClient& client = FirebaseClient::Instance();
-    if (!settled && !(client.IsReady() && client.IsUpToDate())) {
-        settled = true;
-        Analytics::LocalAnalytics::WaitForPendingWork(ANALYTICS_SETTLE_SECONDS);
-    }
     if (client.IsReady() && client.IsUpToDate()) return true;
     if (*analyticsFailed) {
         goOnWithoutAnalytics("analytics is not available");

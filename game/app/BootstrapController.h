@@ -26,12 +26,8 @@ class BootstrapController : public Engine::Component {
     };
 
     static constexpr int GAME_SCENE_BUILD_INDEX = 1;
+    // On the frame clock; the flags are read once a frame and the frame never waits for them.
     static constexpr double ANALYTICS_WAIT_LIMIT_SECONDS = 5.0;
-    // The local analytics service finishes in microseconds; waiting up to this long (wall
-    // time) for it once, on the first waiting frame, keeps runs frame-exact. A stepped run
-    // covers the wait limit in a fraction of a wall second, so a thread held up by a loaded
-    // machine needs this much slack, or the run's outcome would depend on the load.
-    static constexpr double ANALYTICS_SETTLE_SECONDS = 2.0;
 
     // Set in the scene.
     Engine::Animator* tessaroLogoAnimator = nullptr;
@@ -53,7 +49,6 @@ class BootstrapController : public Engine::Component {
 
     BootState state = BootState::LogoDecision;
     double waitStartedAt = 0;
-    bool settled = false;
     NativeSDK::FirebaseSDK::RemoteConfigDefaultMap remoteConfigDefaults;
     // Shared with the failure handler, which may arrive after this scene is gone.
     std::shared_ptr<bool> analyticsFailed = std::make_shared<bool>(false);

@@ -204,6 +204,7 @@ int GameRun::Start() {
     }
 
     std::string startError;
+    if (platform.Headless()) AppServices::HoldServiceWorkBetweenFrames();
     if (!AppServices::Start(o, dataDir, startError)) {
         std::fprintf(stderr, "catroad: %s\n", startError.c_str());
         return 2;
@@ -227,8 +228,10 @@ bool GameRun::Frame() {
     AppServices::AfterFrame();
     st.platform.Present();
     double now = Engine::Time::RealtimeSinceStartup();
+    if (st.script) st.script->Step(now);
+    // After the script, so that "net offline" at 0 s comes before the first fetch.
+    if (st.platform.Headless()) AppServices::RunServiceWork();
     if (st.script) {
-        st.script->Step(now);
         if (st.script->QuitRequested()) return false;
         if (st.script->Finished() && !st.o.seconds && st.platform.Headless()) return false;
     }

@@ -134,6 +134,14 @@ void LocalAnalytics::SetRunner(ServiceThread::Runner runner) {
     detail::Service().thread.SetRunner(runner);
 }
 
+void LocalAnalytics::HoldWork(bool hold) {
+    detail::Service().thread.SetHeld(hold);
+}
+
+bool LocalAnalytics::RunHeldWork(double maxSeconds) {
+    return detail::Service().thread.RunHeld(maxSeconds);
+}
+
 void LocalAnalytics::Shutdown() {
     detail::Service().thread.Stop();
 }
@@ -142,6 +150,7 @@ void LocalAnalytics::Reset() {
     auto& s = detail::Service();
     s.thread.SetRunner(ServiceThread::DefaultRunner());
     s.thread.SetLatency(0);
+    s.thread.SetHeld(false);
     std::lock_guard lock(s.mutex);
     s.ResetRecords();
 }

@@ -48,6 +48,11 @@ class LocalAnalytics {
     // Where the asynchronous steps run (the build's default unless told otherwise; Reset
     // restores it). Changing it drops work not yet done.
     static void SetRunner(ServiceThread::Runner runner);
+    // For a stepped run: work given to the service's thread waits until RunHeldWork, so it
+    // runs at the same point between frames however busy the machine is.
+    static void HoldWork(bool hold);
+    // Lets the held work run, work it gives in turn included; false on time-out.
+    static bool RunHeldWork(double maxSeconds);
 
     // Joins the service's thread; work not yet started is dropped. Call before exit.
     static void Shutdown();

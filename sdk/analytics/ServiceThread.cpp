@@ -82,6 +82,23 @@ bool ServiceThread::WaitIdle(double maxSeconds) {
     return idle.wait_for(lock, limit, [this] { return tasks.empty() && !busy; });
 }
 
+void ServiceThread::SetHeld(bool hold) {
+    std::lock_guard lock(mutex);
+    held = hold;
+    wake.notify_all();
+}
+
+bool ServiceThread::RunHeld(double maxSeconds) {
+    std::unique_lock lock(mutex);
+    if (runner == Runner::LaterFrame) return laterFramePending == 0 && !busy;
+    releasing = true;
+    wake.notify_all();
+    auto limit = std::chrono::duration<double>(maxSeconds > 0 ? maxSeconds : 0);
+    bool done = idle.wait_for(lock, limit, [this] { return tasks.empty() && !busy; });
+    releasing = false;
+    return done;
+}
+
 void ServiceThread::Stop() {
     std::thread finished;
     {
@@ -103,7 +120,7 @@ void ServiceThread::Stop() {
 void ServiceThread::run() {
     std::unique_lock lock(mutex);
     for (;;) {
-        wake.wait(lock, [this] { return stopping || !tasks.empty(); });
+        wake.wait(lock, [this] { return stopping || (!tasks.empty() && (!held || releasing)); });
         if (stopping) return;
         std::function<void()> task = std::move(tasks.front());
         tasks.pop_front();

@@ -41,6 +41,12 @@ class ServiceThread {
     // LaterFrame cannot wait (the work needs the frames this call would hold up): it
     // answers at once whether anything is left.
     bool WaitIdle(double maxSeconds);
+    // OwnThread: while held, posted tasks wait in the queue until RunHeld lets them run.
+    // (LaterFrame work already runs at a fixed point of a frame.)
+    void SetHeld(bool held);
+    // Runs the queued tasks and those they post, and returns once none is left; false when
+    // `maxSeconds` ran out first.
+    bool RunHeld(double maxSeconds);
     // Drops queued tasks, lets the running one finish and joins. Posting afterwards
     // starts a new thread.
     void Stop();
@@ -61,6 +67,8 @@ class ServiceThread {
     // generation so that those already handed over do nothing.
     int laterFramePending = 0;
     uint64_t generation = 0;
+    bool held = false;
+    bool releasing = false;  // RunHeld is waiting for the queue to empty
     std::thread thread;
 };
 

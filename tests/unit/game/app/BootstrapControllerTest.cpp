@@ -42,7 +42,9 @@ class ThreadedBootstrapControllerTest : public AnalyticsTest::Fixture {
         NativeSDK::MoPubSDK::MoPubClient::ResetInstance();
         AdNetwork::LocalAdNetwork::Reset();
         Engine::Host::Reset();
+        Engine::Host::ForceOnline(true);
         WriteResource("ApplicationConfig.Production.json", ASSET);
+        Analytics::LocalAnalytics::HoldWork(true);
         Engine::SceneManager::Register(0, "Boot", BuildBootScene);
         Engine::SceneManager::Register(
             1, "GameScene", [](Engine::Scene& scene) { scene.CreateObject("GameSceneMarker"); });
@@ -70,14 +72,27 @@ class ThreadedBootstrapControllerTest : public AnalyticsTest::Fixture {
         Engine::Scene* scene = Engine::SceneManager::ActiveScene();
         return scene && scene->BuildIndex() == 1;
     }
+    // One frame as a stepped run plays it: the analytics service's work, held while the
+    // frame runs, is done after it (see AppServices).
+    void Frame() {
+        Engine::GameLoop::Frame(AnalyticsTest::FRAME);
+        if (!stepped) return;
+        ASSERT_TRUE(Analytics::LocalAnalytics::RunHeldWork(AnalyticsTest::SETTLE_SECONDS));
+    }
     // Frames until the game scene is up; -1 if it is not within `limit`.
     int FramesToGameScene(int limit) {
         for (int frame = 1; frame <= limit; ++frame) {
-            Engine::GameLoop::Frame(AnalyticsTest::FRAME);
+            Frame();
             if (InGameScene()) return frame;
         }
         return -1;
     }
+    // A window run's service thread answers whenever it is done.
+    void Unstepped() {
+        stepped = false;
+        Analytics::LocalAnalytics::HoldWork(false);
+    }
+    bool stepped = true;
     size_t LineIndex(std::string_view prefix) const {
         for (size_t i = 0; i < logs.size(); ++i)
             if (logs[i].rfind(prefix, 0) == 0) return i;
@@ -108,8 +123,10 @@ TEST_F(ThreadedBootstrapControllerTest, LogoPlaysOnlyForTheUnitedStates) {
 TEST_F(ThreadedBootstrapControllerTest, WithoutLogoTheGameSceneFollowsTheRemoteConfiguration) {
     Boot("JP");
     EXPECT_EQ(Engine::Log::Filter(), Engine::LogLevel::Error);
+    // The remote configuration arrives after the first frame; the second sees it and asks
+    // for the load, which happens on the third.
     int frames = FramesToGameScene(10);
-    EXPECT_EQ(frames, 2);  // the load requested on the first frame happens on the next
+    EXPECT_EQ(frames, 3);
     EXPECT_TRUE(FirebaseClient::Instance().IsUpToDate());
     EXPECT_EQ(FirebaseClient::Instance().GetRemoteConfigValueAsLong("ad_border_stage_clear"), 3);
     EXPECT_TRUE(errors.empty());
@@ -121,7 +138,7 @@ TEST_F(ThreadedBootstrapControllerTest, WithLogoTheGameSceneWaitsForTheAnimation
     Engine::GameObject* done = boot->hasDoneAnimation;
     int frame = 0;
     while (!done->ActiveSelf() && frame < 1000) {
-        Engine::GameLoop::Frame(AnalyticsTest::FRAME);
+        Frame();
         ++frame;
         ASSERT_FALSE(InGameScene()) << "frame " << frame;
         if (frame == 2) {
@@ -179,6 +196,7 @@ TEST_F(ThreadedBootstrapControllerTest, AnalyticsFailureIsLoggedAndTheGameGoesOn
 }
 
 TEST_F(ThreadedBootstrapControllerTest, AnalyticsThatNeverGetsReadyIsGivenUpAfterTheLimit) {
+    Unstepped();
     Analytics::LocalAnalytics::SetLatency(600);  // far beyond the boot's patience
     Boot("JP");
     int limitFrames =
@@ -192,14 +210,31 @@ TEST_F(ThreadedBootstrapControllerTest, AnalyticsThatNeverGetsReadyIsGivenUpAfte
 }
 
 // A stepped run outpaces the wall clock: an analytics thread slowed by a loaded machine
-// must still count as ready, or the run would depend on the machine's load.
+// must still answer on the same frame, or the run would depend on the machine's load.
 TEST_F(ThreadedBootstrapControllerTest, SlowAnalyticsThreadStillMakesASteppedRunFrameExact) {
     Analytics::LocalAnalytics::SetLatency(0.3);
     Boot("JP");
     EXPECT_EQ(FramesToGameScene(
                   BootstrapController::ANALYTICS_WAIT_LIMIT_SECONDS / AnalyticsTest::FRAME + 10),
-              2);
+              3);
     EXPECT_TRUE(FirebaseClient::Instance().IsUpToDate());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The boot reads the two flags once a frame and goes on the frame after they are set; it
+// never holds a frame up waiting for the service.
+TEST_F(ThreadedBootstrapControllerTest, BootPollsOnceAFrameAndNeverWaitsForTheService) {
+    Unstepped();
+    Analytics::LocalAnalytics::SetLatency(0.3);
+    Boot("JP");
+    BootstrapController* boot = Boot();
+    Frame();
+    EXPECT_EQ(boot->State(), BootstrapController::BootState::WaitingForRemoteConfig);
+    EXPECT_FALSE(FirebaseClient::Instance().IsUpToDate());
+    ASSERT_TRUE(Analytics::LocalAnalytics::WaitForPendingWork(AnalyticsTest::SETTLE_SECONDS));
+    EXPECT_EQ(boot->State(), BootstrapController::BootState::WaitingForRemoteConfig);
+    Frame();
+    EXPECT_EQ(boot->State(), BootstrapController::BootState::LoadingGameScene);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
