@@ -35,7 +35,7 @@ using WindowTest::LoadPng;
 using WindowTest::Png;
 using WindowTest::Region;
 
-constexpr double RUN_SECONDS = 27.0;
+constexpr double RUN_SECONDS = 32.0;
 constexpr double SHOT_STEP = 0.5;
 
 const char* SCRIPT =
@@ -45,7 +45,10 @@ const char* SCRIPT =
     "wait 2.5\n"
     "tap BtAgree\n"
     "wait 1.2\n"
-    "autoplay perfect\n";
+    "autoplay perfect\n"
+    "# well into stage 2: fall, for the continue dialog\n"
+    "wait 17\n"
+    "autoplay miss\n";
 
 struct Shot {
     std::string file;
@@ -349,6 +352,100 @@ TEST_F(WindowGame, TheResultDialogShowsItsPanelAndTitle) {
     EXPECT_GT(panel.light, 0.5) << s->file;
     auto title = Region(p, 0.2f, 0.2f, 0.8f, 0.26f);
     EXPECT_GT(title.dark, 0.03) << s->file << ": STAGE 1 CLEAR! is drawn";
+}
+
+// How much of a meter is drawn: the longest run of pixels of the meter's colour along a
+// row of a band (fractions of the image from the top-left), in pixels.
+int meterRun(const Png& p, float y0, float y1, float x0, float x1, const unsigned char rgb[3]) {
+    int best = 0;
+    for (int y = static_cast<int>(y0 * p.h); y < static_cast<int>(y1 * p.h); ++y) {
+        int run = 0;
+        for (int x = static_cast<int>(x0 * p.w); x < static_cast<int>(x1 * p.w); ++x) {
+            const unsigned char* c =
+                p.AtFrac(static_cast<float>(x) / p.w, static_cast<float>(y) / p.h);
+            bool on = true;
+            for (int k = 0; k < 3; ++k) on = on && std::abs(c[k] - rgb[k]) <= 16;
+            run = on ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+// The stage progress bar is empty on the first block and fills as the cat goes on, as far
+// as the blocks reached say.
+TEST_F(WindowGame, TheProgressBarFillsWithTheStage) {
+    auto stage = When([](const json& t) { return t.value("ev", "") == "stage"; });
+    ASSERT_TRUE(stage);
+    int blocks = 0;
+    for (const json& t : Trace())
+        if (t.value("ev", "") == "stage") {
+            blocks = static_cast<int>(t["blocks"].size());
+            break;
+        }
+    ASSERT_GE(blocks, 3);
+    auto legalEnd = When(State("Wait"), 3.0);
+    ASSERT_TRUE(legalEnd);
+    // The bar: 520 of 1080 canvas units wide at 170 below the top; its ends lie under the dots.
+    const unsigned char pink[3] = {245, 115, 153};
+    const float barY0 = 0.080f, barY1 = 0.097f, barX0 = 0.28f, barX1 = 0.72f;
+    const Shot* first =
+        ShotBetween(*legalEnd + 0.1, When(State("RoadMaking"), *legalEnd).value_or(1e9));
+    ASSERT_TRUE(first) << "no screenshot on block 0";
+    Png a = LoadPng(first->file);
+    ASSERT_TRUE(a);
+    EXPECT_LT(meterRun(a, barY0, barY1, barX0, barX1, pink), a.w / 60) << first->file;
+    // On block 1 (the first landing is never the goal of a stage of three or more blocks),
+    // once the walk has refreshed the bar.
+    auto landed = When([](const json& t) { return t.value("ev", "") == "landing"; }, *legalEnd);
+    ASSERT_TRUE(landed);
+    auto waitAfter = When(State("Wait"), *landed);
+    ASSERT_TRUE(waitAfter);
+    const Shot* later = ShotBetween(*waitAfter + 0.05, *waitAfter + 1.5);
+    ASSERT_TRUE(later);
+    Png b = LoadPng(later->file);
+    ASSERT_TRUE(b);
+    const float barPx = 520.0f / 1080.0f * static_cast<float>(b.w);
+    const float expected = 1.0f / static_cast<float>(blocks - 1);
+    const float shown = static_cast<float>(meterRun(b, barY0, barY1, 0.2f, 0.8f, pink)) / barPx;
+    EXPECT_NEAR(shown, expected, 0.12f) << later->file << ": block 1 of " << blocks;
+}
+
+// Each countdown meter is full when its countdown starts and shrinks with it: the coin
+// bonus offer of the result dialog and the continue offer after a fall.
+TEST_F(WindowGame, EachCountdownMeterShrinksAsItsTimeRunsOut) {
+    const struct {
+        const char* panel;   // the dialog event that starts the countdown
+        const char* closes;  // and the one that ends it
+        unsigned char rgb[3];
+        float y0, y1;
+    } meters[] = {
+        {"StarMeter", "StarMeter", {223, 91, 149}, 0.54f, 0.58f},
+        {"BtYes", "ContinueMain", {132, 146, 255}, 0.54f, 0.58f},
+    };
+    constexpr double COUNTDOWN = 5.0;
+    for (const auto& m : meters) {
+        SCOPED_TRACE(m.panel);
+        auto start = When(Dialog(m.panel, true));
+        ASSERT_TRUE(start) << "the countdown never started";
+        auto end = When(Dialog(m.closes, false), *start);
+        std::vector<std::pair<double, int>> seen;  // shot time, meter length
+        for (const Shot& s : run().shots) {
+            if (s.at < *start + 0.1 || s.at > end.value_or(*start + COUNTDOWN) - 0.05) continue;
+            Png p = LoadPng(s.file);
+            ASSERT_TRUE(p) << s.file;
+            seen.push_back({s.at, meterRun(p, m.y0, m.y1, 0.1f, 0.9f, m.rgb)});
+        }
+        ASSERT_GE(seen.size(), 2u) << "fewer than two screenshots during the countdown";
+        const auto& [t0, full] = seen.front();
+        const auto& [t1, last] = seen.back();
+        // Drawn nearly whole at first, then shorter by the share of the time that has gone.
+        ASSERT_GT(full, run().shots.empty() ? 0 : 60) << "no meter drawn at the start";
+        const double left0 = 1 - (t0 - *start) / COUNTDOWN, left1 = 1 - (t1 - *start) / COUNTDOWN;
+        EXPECT_LT(last, full) << "the meter did not shrink";
+        EXPECT_NEAR(static_cast<double>(last) / full, left1 / left0, 0.1)
+            << "from " << full << " px at " << t0 << " s to " << last << " px at " << t1 << " s";
+    }
 }
 
 // RMS of 50 ms blocks of the recording.
