@@ -13,6 +13,15 @@ void Scrollbar::SetValue(float v) {
     if (onValueChanged) onValueChanged(value);
 }
 
+void Scrollbar::LateUpdate() {
+    if (!handleRect) return;
+    const float share = std::clamp(size, 0.0f, 1.0f);
+    const float bottom = value * (1.0f - share);
+    handleRect->SetAnchors({0, bottom}, {1, bottom + share});
+    handleRect->SetSizeDelta({0, 0});
+    handleRect->SetAnchoredPosition({0, 0});
+}
+
 static float overflow(const ScrollRect& s) {
     if (!s.content || !s.viewport) return 0;
     return std::max(0.0f, s.content->CanvasRect().height - s.viewport->CanvasRect().height);

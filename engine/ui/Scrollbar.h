@@ -14,6 +14,10 @@ class Scrollbar : public Component {
     void SetValue(float v);
     float size = 0.2f;  // visible share of the content, for the handle
     std::function<void(float)> onValueChanged;
+    // The handle: laid over the bar's length as `size` of it, at `Value()` (top at 1).
+    RectTransform* handleRect = nullptr;
+
+    void LateUpdate() override;
 
   private:
     float value = 1.0f;

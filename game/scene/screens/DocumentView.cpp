@@ -127,6 +127,9 @@ DocumentView BuildDocumentView(GameObject& parent, const std::string& prefix, Ve
         UiObject("DialogScrollbar", scrollObj, {1.0f, 0.5f}, {-24, 0}, {24, size.y - 40});
     AddImage(barObj, TRACK_GREY, 12);
     auto& bar = barObj.AddComponent<Engine::Scrollbar>();
+    GameObject& handle = UiObject("Handle", barObj, CENTER, {0, 0}, {0, 0});
+    AddImage(handle, TAB_BLUE, 12);
+    bar.handleRect = &RectOf(handle);
     scroll.verticalScrollbar = &bar;
     Engine::ScrollRect* s = &scroll;
     bar.onValueChanged = [s](float v) { s->SetVerticalNormalizedPosition(v); };
