@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/play_field/GameSceneManager.h"
+#include "game/scene/screens/FadeWithButton.h"
 #include "game/scene/screens/UiBuilding.h"
 #include "game/screens/ContinueController.h"
 #include "game/screens/GameLabels.h"
@@ -29,14 +30,21 @@ ContinueController& BuildContinueDialog(GameObject& canvas, GameSceneManager& ma
     dlg.TextNowScore = &Label("TextNowScore", panel, {0, 210}, {840, 160}, "", 130, INK, true);
     dlg.TextBestScore = &Label("TextBestScore", panel, {0, 80}, {840, 70}, "", 50, INK);
 
-    // Its image is tinted by the dialog (white, or dimmed offline); the caption keeps its blue.
+    // Its image is tinted by the dialog (white, or faded offline); the caption and the
+    // shadow fade with it.
+    Engine::Image& yesShadow = ButtonShadow("BtYesShadow", panel, CENTER, {0, -40}, {580, 170});
     GameObject& yes = RoundButton(
         "BtYes", panel, CENTER, {0, -40}, {580, 170}, Color::White(), GameLabels::Get("Continue"),
         CONTINUE_BLUE, [c] { c->TapContinueYes(); }, DIALOG_CAPTION);
     GameObject& tapArea = Stretched("BtYesTapArea", yes);
     AddImage(tapArea, Color::Clear());
     dlg.BtYesTapArea = &tapArea;
+    auto& fade = panel.AddComponent<FadeWithButton>();
+    fade.button = yes.GetComponent<Engine::Image>();
+    fade.followers = {{yes.FindChild("BtYesLabel")->GetComponent<Engine::Text>(), 1, false},
+                      {&yesShadow, BUTTON_SHADOW.a, true}};
     yes.SetActive(false);
+    yesShadow.GetGameObject().SetActive(false);
     dlg.BtYes = &yes;
     dlg.matMeter = &Meter(yes, "ImgMeterBack", "ImgMeterMain", {0, -120}, {540, 30},
                           dlg.ImgMeterBack, dlg.ImgMeterMain);

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scene/screens/FadeWithButton.h"
 #include "game/scene/screens/UiBuilding.h"
 #include "game/screens/CatPartsController.h"
 #include "game/screens/GameLabels.h"
@@ -19,14 +20,14 @@ namespace {
 
 // The preview cell of the next cat (drawn like a cell of the collection).
 CatPartsController& buildNextCatCell(GameObject& parent) {
-    GameObject& cell = UiObject("nextCatController", parent, CENTER, {0, -20}, {230, 280});
+    GameObject& cell = UiObject("nextCatController", parent, CENTER, {0, -25}, {200, 260});
     auto& ctr = cell.AddComponent<CatPartsController>();
     ctr.ImgBack = &AddImage(Stretched("ImgBack", cell), {0.79f, 0.79f, 0.79f, 1}, 24);
     ctr.ImgHead =
-        &AddImage(UiObject("ImgHead", cell, TOP, {0, -30}, {230, 60}), {0, 0.5f, 0, 1}, 24);
-    ctr.TextNameAndPrice = &AddText(UiObject("TextNameAndPrice", cell, TOP, {0, -30}, {220, 60}),
-                                    "", 36, Color::White(), true);
-    ctr.ImgCat = &AddImage(UiObject("ImgCat", cell, CENTER, {0, -25}, {180, 180}), Color::White());
+        &AddImage(UiObject("ImgHead", cell, TOP, {0, -28}, {200, 56}), {0, 0.5f, 0, 1}, 24);
+    ctr.TextNameAndPrice = &AddText(UiObject("TextNameAndPrice", cell, TOP, {0, -28}, {190, 56}),
+                                    "", 34, Color::White(), true);
+    ctr.ImgCat = &AddImage(UiObject("ImgCat", cell, CENTER, {0, -25}, {160, 160}), Color::White());
     ctr.ImgCat->preserveAspect = true;
     GameObject& frame = Stretched("ImgFrame", cell);
     AddImage(frame, {1, 0.85f, 0.3f, 1}, 24);
@@ -52,24 +53,30 @@ ScoreDetailController& BuildResultDialog(GameObject& canvas, GameSceneManager& m
     dlg.TextGetCoin = &Label("TextGetCoin", panel, {40, 210}, {300, 130}, "", 96, INK, true);
     dlg.TextGetCoin->alignment = Engine::TextAnchor::MiddleLeft;
 
-    // The coin bonus: the button over its countdown meter.
-    GameObject& starMeter = UiObject("StarMeter", panel, CENTER, {0, -60}, {380, 300});
-    GameObject& bonusImg = UiObject("ImgBonusBt", starMeter, CENTER, {0, 45}, {340, 160});
-    dlg.ImgBonusBt = &AddImage(bonusImg, Color::White(), 80);
-    AddText(Stretched("ImgBonusBtLabel", bonusImg), GameLabels::Get("CoinX2"), 60, ACCENT_PINK,
-            true);
+    // The coin bonus: the button over its countdown meter. With the next cat beside it the
+    // two stand 250 apart, so each keeps within its half.
+    GameObject& starMeter = UiObject("StarMeter", panel, CENTER, {0, -60}, {290, 300});
+    Engine::Image& bonusShadow =
+        ButtonShadow("ImgBonusBtShadow", starMeter, CENTER, {0, 45}, {280, 150});
+    GameObject& bonusImg = UiObject("ImgBonusBt", starMeter, CENTER, {0, 45}, {280, 150});
+    dlg.ImgBonusBt = &AddImage(bonusImg, Color::White(), 75);
+    Engine::Text& bonusLabel = AddText(Stretched("ImgBonusBtLabel", bonusImg),
+                                       GameLabels::Get("CoinX2"), 50, ACCENT_PINK, true);
+    auto& fade = starMeter.AddComponent<FadeWithButton>();
+    fade.button = dlg.ImgBonusBt;
+    fade.followers = {{&bonusLabel, 1, false}, {&bonusShadow, BUTTON_SHADOW.a, false}};
     GameObject& bonusTap = Stretched("BtBonusTap", bonusImg);
     AddImage(bonusTap, Color::Clear(), 0, true);
     bonusTap.AddComponent<Engine::Button>().AddListener([d] { d->BtCoinupTap(); });
     dlg.BtBonusTap = &bonusTap;
-    dlg.MatPercent = &Meter(starMeter, "ImgMetarBack", "ImgMetarMain", {0, -95}, {340, 30},
+    dlg.MatPercent = &Meter(starMeter, "ImgMetarBack", "ImgMetarMain", {0, -95}, {280, 30},
                             dlg.ImgMetarBack, dlg.ImgMetarMain);
     dlg.ImgMetarBack->SetColor({0.9f, 0.9f, 0.92f, 1});
     starMeter.SetActive(false);
     dlg.StarMeter = &starMeter;
 
-    GameObject& nextCat = UiObject("ObjNextCat", panel, CENTER, {150, -100}, {260, 340});
-    Label("TextNextCat", nextCat, {0, 150}, {260, 50}, GameLabels::Get("NextCat"), 38, INK, true);
+    GameObject& nextCat = UiObject("ObjNextCat", panel, CENTER, {150, -100}, {200, 330});
+    Label("TextNextCat", nextCat, {0, 145}, {200, 50}, GameLabels::Get("NextCat"), 36, INK, true);
     dlg.nextCatController = &buildNextCatCell(nextCat);
     nextCat.SetActive(false);
     dlg.ObjNextCat = &nextCat;

@@ -52,7 +52,8 @@ void BuildSettings(GameObject& canvas, GameSceneManager& manager) {
         *u.field = &RectOf(bt);
     }
 
-    // The information panel: four tabs over the document, a close button.
+    // The information panel: four tabs in two rows over the document (wide enough for the
+    // longest Japanese name on one line), a close button.
     GameObject& pp = Stretched("rectPP", root);
     Shade(pp, "rectPPShade");
     GameObject& panel = UiObject("rectPPPanel", pp, CENTER, {0, 0}, {1000, 1640});
@@ -62,15 +63,16 @@ void BuildSettings(GameObject& canvas, GameSceneManager& manager) {
                         &SettingsController::BtTopOperation, &SettingsController::BtTopLicense};
     for (int i = 0; i < 4; ++i) {
         const Tab tab = tabs[i];
+        const float col = static_cast<float>(i % 2), row = static_cast<float>(i / 2);
         GameObject& bt = UiObject("UpperButton_" + std::to_string(i), panel, TOP,
-                                  {-360.0f + static_cast<float>(i) * 240.0f, -80}, {230, 96});
+                                  {-235.0f + col * 470.0f, -80.0f - row * 110.0f}, {450, 96});
         AddImage(bt, TAB_BLUE, 24, true);
         bt.AddComponent<Engine::Button>().AddListener([s, tab] { (s->*tab)(); });
-        Engine::Text& label = AddText(Stretched("Text", bt), "", 30, Color::White(), true);
+        Engine::Text& label = AddText(Stretched("Text", bt), "", 34, Color::White(), true);
         label.wrap = true;
         set.UpperButton.push_back(&bt);
     }
-    DocumentView view = BuildDocumentView(panel, "BtInfor", {0, -20}, {920, 1280});
+    DocumentView view = BuildDocumentView(panel, "BtInfor", {0, -75}, {920, 1170});
     set.TextPrivacyPolicyList = view.blocks;
     set.DialogScrollbar = view.bar;
     RoundButton("BtClose", panel, BOTTOM, {-160, 80}, {360, 110}, ACCENT_PINK,

@@ -82,6 +82,12 @@ Engine::Material& Meter(GameObject& parent, const std::string& backName,
     return mat;
 }
 
+Engine::Image& ButtonShadow(const std::string& name, GameObject& parent, Vector2 anchor,
+                            Vector2 pos, Vector2 size) {
+    return AddImage(UiObject(name, parent, anchor, {pos.x, pos.y - 10}, size), BUTTON_SHADOW,
+                    std::min(size.x, size.y) * 0.5f);
+}
+
 void Shade(GameObject& parent, const std::string& name) {
     AddImage(Stretched(name, parent), DIM, 0, true);
 }

@@ -41,6 +41,7 @@ inline constexpr Color BADGE_RED{0.92f, 0.25f, 0.25f, 1};
 inline constexpr Color FRAME_GOLD{1.0f, 0.8f, 0.25f, 1};
 inline constexpr Color TAB_BLUE{0.38f, 0.55f, 0.85f, 1};
 inline constexpr Color TRACK_GREY{0.85f, 0.85f, 0.88f, 1};
+inline constexpr Color BUTTON_SHADOW{0.3f, 0.25f, 0.36f, 0.28f};
 
 // A meter's mask is opaque up to an edge and clear after it; the bar shows the span of the
 // mask that its "_MaskTex" offset sweeps, so the edge crosses the bar from end to end. The
@@ -84,6 +85,11 @@ GameObject& RoundButton(const std::string& name, GameObject& parent, Vector2 anc
 Engine::Material& Meter(GameObject& parent, const std::string& backName,
                         const std::string& mainName, Vector2 pos, Vector2 size,
                         Engine::Image*& back, Engine::Image*& bar);
+
+// A soft shadow under a light button on a light panel, so it reads as raised; made before
+// the button so that it is drawn under it.
+Engine::Image& ButtonShadow(const std::string& name, GameObject& parent, Vector2 anchor,
+                            Vector2 pos, Vector2 size);
 
 // Full-screen shade under a dialog; it also keeps touches from reaching the play area.
 void Shade(GameObject& parent, const std::string& name);
