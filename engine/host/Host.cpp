@@ -4,6 +4,7 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -12,8 +13,11 @@
 
 namespace Engine {
 namespace {
+enum class ForcedNetwork : int { Probe, Online, Offline };
+
 struct HostState {
-    std::optional<bool> forcedOnline;
+    // Atomic: the services' own threads ask too.
+    std::atomic<ForcedNetwork> forcedNetwork{ForcedNetwork::Probe};
     std::optional<std::string> language;
     std::optional<std::string> country;
     Host::VibrateHook vibrate;
@@ -52,15 +56,16 @@ std::string localeString() {
 }  // namespace
 
 NetworkReachability Host::InternetReachability() {
-    HostState& s = state();
-    bool online = s.forcedOnline ? *s.forcedOnline : probeOnline();
+    const ForcedNetwork forced = state().forcedNetwork.load(std::memory_order_acquire);
+    bool online = forced == ForcedNetwork::Probe ? probeOnline() : forced == ForcedNetwork::Online;
     return online ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
 }
 void Host::ForceOnline(bool online) {
-    state().forcedOnline = online;
+    state().forcedNetwork.store(online ? ForcedNetwork::Online : ForcedNetwork::Offline,
+                                std::memory_order_release);
 }
 void Host::ClearForcedNetwork() {
-    state().forcedOnline.reset();
+    state().forcedNetwork.store(ForcedNetwork::Probe, std::memory_order_release);
 }
 
 std::string Host::SystemLanguage() {
@@ -108,7 +113,12 @@ void Host::SetHasVibrator(bool has) {
     state().hasVibrator = has;
 }
 void Host::Reset() {
-    state() = HostState{};
+    HostState& s = state();
+    s.forcedNetwork.store(ForcedNetwork::Probe, std::memory_order_release);
+    s.language.reset();
+    s.country.reset();
+    s.vibrate = nullptr;
+    s.hasVibrator = true;
 }
 
 }  // namespace Engine

@@ -10,7 +10,8 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableVia
 class Host {
   public:
     static NetworkReachability InternetReachability();
-    // Forces the answer (the --offline option, the script's "net" command); nullopt = probe.
+    // Forces the answer (the --offline option, the script's "net" command) until cleared.
+    // Any thread may ask.
     static void ForceOnline(bool online);
     static void ClearForcedNetwork();
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/host/Host.h"
 #include "sdk/analytics/RemoteConfigFile.h"
 #include "sdk/analytics/ServiceState.h"
 
@@ -70,6 +71,17 @@ void fetchNow(const LocalRemoteConfig::FetchCallback& done) {
             s.lastFetch = LastFetchStatus::Failure;
         }
         if (done) done(false);
+        return;
+    }
+    // A fetch needs the network unless the cache answers, as the real service's does.
+    if (!useCache &&
+        Engine::Host::InternetReachability() == Engine::NetworkReachability::NotReachable) {
+        {
+            std::lock_guard lock(s.mutex);
+            s.lastFetch = LastFetchStatus::Failure;
+        }
+        postLog(Engine::LogLevel::Info, "Remote config: the network is offline; the defaults stay");
+        if (done) done(true);
         return;
     }
     std::map<std::string, std::string> values;

@@ -1,8 +1,9 @@
 #pragma once
 // The local remote-configuration service. Fetching reads the remote values file
 // (--remote-config FILE) on the service's thread; fetched values count once activated.
-// No file set: the fetch succeeds with no remote values. A file that is missing fails
-// the fetch, and one that is malformed is logged and fails it: the defaults stay.
+// No file set: the fetch succeeds with no remote values. Offline, or with a file that is
+// missing, the fetch fails; one that is malformed is logged and fails it: the defaults stay.
+// A failed fetch still completes, as the real service's does.
 // Outside developer mode a fetch after a successful one serves the cached values, as
 // within the real service's cache expiry.
 #include <filesystem>

@@ -302,4 +302,47 @@ TEST(ScriptedPlay, LogLinesNameAdUnitsWholeAndMaskTokens) {
     }
 }
 
+// Remote values that show an interstitial after every clear rule only when the fetch could
+// reach the network; a fetch made offline fails and the configured defaults (no interstitial
+// before stage 10) stay for the whole launch, whatever the network does later.
+TEST(ScriptedPlay, RemoteValuesNeedTheNetworkAtTheFetch) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* script;
+        bool remoteRules;
+    } cases[] = {
+        {"online", {}, "autoplay perfect\nwait 40\n", true},
+        {"offline from launch",
+         {"--offline"},
+         "wait 1\nnet online\nautoplay perfect\nwait 40\n",
+         false},
+        {"offline before the fetch",
+         {},
+         "net offline\nwait 1\nnet online\nautoplay perfect\nwait 40\n",
+         false},
+        {"offline after the fetch",
+         {},
+         "wait 1\nnet offline\nwait 1\nnet online\nautoplay perfect\nwait 40\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameTest::TempDir dir("remote");
+        const auto remote = dir.Path() / "remote.json";
+        std::ofstream(remote)
+            << R"({"ad_border_no_interstitial_ads": 0, "ad_border_stage_clear": 1})";
+        std::vector<std::string> args{"--pref", "userAgree=1", "--remote-config", remote.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Played p = play(dir, c.script, args);
+        ASSERT_EQ(p.run.exitCode, 0) << p.run.err;
+        ASSERT_GE(EventsOf(p.trace, "stage").size(), 3u);  // two clears at least
+        const bool shown = find(p.trace, {{"ev", "ad"}, {"what", "show"}}) >= 0;
+        EXPECT_EQ(shown, c.remoteRules);
+        EXPECT_EQ(errorLines(p.trace), 0);
+        // Analytics works either way: the level starts reach its record.
+        EXPECT_FALSE(p.analytics.empty());
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/host/Host.h"
 #include "engine/resources/Resources.h"
 #include "game/analytics/AdjustClient.h"
 #include "game/analytics/FirebaseClient.h"
@@ -80,6 +81,7 @@ class Fixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetAll();
+        Engine::Host::ForceOnline(true);  // a fetch must not depend on this machine's network
         savedRoot = Engine::Resources::Root();
         dir = MakeTempFolder();
         ASSERT_FALSE(dir.empty());
@@ -100,6 +102,7 @@ class Fixture : public ::testing::Test {
     }
     void TearDown() override {
         ResetAll();
+        Engine::Host::ClearForcedNetwork();
         Engine::Trace::ClearSink();
         Engine::Log::RemoveSink(logSink);
         Engine::Log::ClearForcedFilter();

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/host/Host.h"
 #include "sdk/analytics/LocalRemoteConfig.h"
 #include "sdk/analytics/RemoteConfigFile.h"
 #include "sdk/analytics/RemoteConfigValue.h"
@@ -135,16 +136,18 @@ TEST_F(ThreadedRemoteConfigServiceTest, DefaultsAnswerUntilFetchedValuesAreActiv
     EXPECT_EQ(LocalRemoteConfig::GetValue("unknown").AsLong(), 0);
 }
 
-TEST_F(ThreadedRemoteConfigServiceTest, MissingOrMalformedFileLeavesTheDefaults) {
+TEST_F(ThreadedRemoteConfigServiceTest, FetchOfflineOrOfABadFileLeavesTheDefaults) {
     struct Case {
         const char* name;
         const char* content;  // nullptr: no file at all
+        bool offline;
         bool errorLogged;
     };
     const Case cases[] = {
-        {"missing", nullptr, false},
-        {"malformed", "{\"ad_border_stage_clear\": ", true},
-        {"wrong shape", "[3]", true},
+        {"missing", nullptr, false, false},
+        {"malformed", "{\"ad_border_stage_clear\": ", false, true},
+        {"wrong shape", "[3]", false, true},
+        {"offline", "{\"ad_border_stage_clear\": 5}", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,12 +158,36 @@ TEST_F(ThreadedRemoteConfigServiceTest, MissingOrMalformedFileLeavesTheDefaults)
         fs::path file = dir / (std::string(c.name) + ".json");
         if (c.content) AnalyticsTest::WriteAll(file, c.content);
         LocalRemoteConfig::SetSourcePath(file);
+        Engine::Host::ForceOnline(!c.offline);
 
         EXPECT_TRUE(Fetch());  // the fetch finishes, without success
         EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Failure);
         EXPECT_FALSE(LocalRemoteConfig::ActivateFetched());
         EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
         EXPECT_EQ(!errors.empty(), c.errorLogged);
+        Engine::Host::ClearForcedNetwork();
+    }
+}
+
+// Outside developer mode the values of a successful fetch are cached, so a later fetch
+// needs no network; in developer mode every fetch goes out and fails offline.
+TEST_F(ThreadedRemoteConfigServiceTest, OfflineOnlyTheCacheAnswers) {
+    for (bool developerMode : {false, true}) {
+        SCOPED_TRACE(developerMode ? "developer mode" : "normal mode");
+        AnalyticsTest::ResetAll();
+        fs::path file = dir / "remote.json";
+        AnalyticsTest::WriteAll(file, R"({"n": 1})");
+        LocalRemoteConfig::SetSourcePath(file);
+        LocalRemoteConfig::SetSettings({developerMode});
+        Engine::Host::ForceOnline(true);
+        ASSERT_TRUE(Fetch());
+        LocalRemoteConfig::ActivateFetched();
+        Engine::Host::ForceOnline(false);
+        ASSERT_TRUE(Fetch());
+        EXPECT_EQ(LocalRemoteConfig::LastFetch(),
+                  developerMode ? LastFetchStatus::Failure : LastFetchStatus::Success);
+        EXPECT_EQ(LocalRemoteConfig::GetValue("n").AsLong(), 1);
+        Engine::Host::ClearForcedNetwork();
     }
 }
 
