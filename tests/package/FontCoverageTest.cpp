@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/sdl/FontAtlas.h"
-#include "engine/platform/sdl/Utf8.h"
+#include "engine/platform/windowed/FontAtlas.h"
+#include "engine/platform/windowed/Utf8.h"
 #include "scenario/GameProcess.h"
 
 namespace fs = std::filesystem;

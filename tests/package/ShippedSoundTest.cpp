@@ -13,7 +13,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/OggVorbisInfo.h"
-#include "engine/platform/sdl/SoundDecoder.h"
+#include "engine/platform/windowed/SoundDecoder.h"
 #include "engine/resources/Resources.h"
 #include "scenario/GameProcess.h"
 

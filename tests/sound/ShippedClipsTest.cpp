@@ -11,7 +11,7 @@
 
 #include "ClipMeasures.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/platform/sdl/SoundDecoder.h"
+#include "engine/platform/windowed/SoundDecoder.h"
 #include "engine/resources/Resources.h"
 
 namespace {

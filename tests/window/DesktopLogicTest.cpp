@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/sdl/FontAtlas.h"
-#include "engine/platform/sdl/Letterbox.h"
-#include "engine/platform/sdl/OverlayPanel.h"
-#include "engine/platform/sdl/Screenshots.h"
-#include "engine/platform/sdl/TextLayout.h"
-#include "engine/platform/sdl/Utf8.h"
-#include "engine/platform/sdl/WavDecoder.h"
+#include "engine/platform/Letterbox.h"
+#include "engine/platform/windowed/FontAtlas.h"
+#include "engine/platform/windowed/OverlayPanel.h"
+#include "engine/platform/windowed/Screenshots.h"
+#include "engine/platform/windowed/TextLayout.h"
+#include "engine/platform/windowed/Utf8.h"
+#include "engine/platform/windowed/WavDecoder.h"
 
 using namespace Engine;
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/platform/sdl/FadeTail.h"
+#include "engine/platform/windowed/FadeTail.h"
 
 using Engine::FadeTail;
 using Engine::WavData;

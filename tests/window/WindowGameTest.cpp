@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "WindowTestSupport.h"
-#include "engine/platform/sdl/SoundDecoder.h"
+#include "engine/platform/windowed/SoundDecoder.h"
 
 extern char** environ;
 

@@ -22,11 +22,11 @@
 #include "engine/core/Time.h"
 #include "engine/host/Host.h"
 #include "engine/input/Input.h"
-#include "engine/platform/sdl/Letterbox.h"
-#include "engine/platform/sdl/OpenAlAudio.h"
-#include "engine/platform/sdl/Renderer.h"
-#include "engine/platform/sdl/Screenshots.h"
-#include "engine/platform/sdl/WheelScroll.h"
+#include "engine/platform/Letterbox.h"
+#include "engine/platform/windowed/OpenAlAudio.h"
+#include "engine/platform/windowed/Renderer.h"
+#include "engine/platform/windowed/Screenshots.h"
+#include "engine/platform/windowed/WheelScroll.h"
 
 namespace Engine {
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/RenderStats.h"
+#include "engine/platform/windowed/RenderStats.h"
 
 namespace Engine {
 

@@ -4,19 +4,10 @@
 set(CATROAD_WEB_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(catroad_web_front_end)
-    # The renderer, text and sound are the desktop's, compiled from where they are; only the
-    # files that need SDL stay behind.
-    set(sdl_dir ${PROJECT_SOURCE_DIR}/engine/platform/sdl)
-    file(GLOB desktop_srcs CONFIGURE_DEPENDS ${sdl_dir}/*.cpp)
-    set(shared_srcs)
-    foreach(src ${desktop_srcs})
-        file(STRINGS ${src} sdl_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]SDL")
-        if(NOT sdl_includes)
-            list(APPEND shared_srcs ${src})
-        endif()
-    endforeach()
+    # The renderer, text and sound are the windowed back ends' shared list.
+    include(${PROJECT_SOURCE_DIR}/engine/platform/windowed/WindowedSources.cmake)
     file(GLOB web_srcs CONFIGURE_DEPENDS ${CATROAD_WEB_SOURCE_DIR}/*.cpp)
-    add_library(catroad_platform_web STATIC ${web_srcs} ${shared_srcs})
+    add_library(catroad_platform_web STATIC ${web_srcs} ${CATROAD_WINDOWED_SOURCES})
     target_include_directories(catroad_platform_web SYSTEM PRIVATE ${CATROAD_WEB_INCLUDE})
     target_link_libraries(catroad_platform_web PUBLIC catroad_engine)
     # Third-party code: its warnings are not ours to fix.

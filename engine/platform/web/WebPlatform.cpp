@@ -22,11 +22,11 @@
 #include "engine/core/Time.h"
 #include "engine/host/Host.h"
 #include "engine/input/Input.h"
-#include "engine/platform/sdl/Letterbox.h"
-#include "engine/platform/sdl/OpenAlAudio.h"
-#include "engine/platform/sdl/Renderer.h"
+#include "engine/platform/Letterbox.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/platform/web/WebTabLock.h"
+#include "engine/platform/windowed/OpenAlAudio.h"
+#include "engine/platform/windowed/Renderer.h"
 #include "engine/prefs/PersistentStore.h"
 
 // The page's side of things (web/catroad-page.js): where the canvas sits, and hooks for

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/RenderStats.h"
+#include "engine/platform/windowed/RenderStats.h"
 
 namespace Engine {
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/platform/sdl/TextLayout.h"
+#include "engine/platform/windowed/TextLayout.h"
 
 struct stbtt_fontinfo;
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/WavDecoder.h"
+#include "engine/platform/windowed/WavDecoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/FadeTail.h"
+#include "engine/platform/windowed/FadeTail.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/FontAtlas.h"
+#include "engine/platform/windowed/FontAtlas.h"
 
 #include <stb/stb_truetype.h>
 

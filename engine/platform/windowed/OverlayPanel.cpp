@@ -1,10 +1,10 @@
-#include "engine/platform/sdl/OverlayPanel.h"
+#include "engine/platform/windowed/OverlayPanel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "engine/platform/sdl/UiRenderer.h"
+#include "engine/platform/windowed/UiRenderer.h"
 
 namespace Engine {
 namespace {

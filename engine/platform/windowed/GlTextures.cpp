@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/GlTextures.h"
+#include "engine/platform/windowed/GlTextures.h"
 
 #include <stb/stb_image.h>
 

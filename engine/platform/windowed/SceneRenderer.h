@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/platform/sdl/GlMeshes.h"
-#include "engine/platform/sdl/GlProgram.h"
-#include "engine/platform/sdl/GlStreamBuffer.h"
-#include "engine/platform/sdl/GlTextures.h"
-#include "engine/platform/sdl/RenderStats.h"
+#include "engine/platform/windowed/GlMeshes.h"
+#include "engine/platform/windowed/GlProgram.h"
+#include "engine/platform/windowed/GlStreamBuffer.h"
+#include "engine/platform/windowed/GlTextures.h"
+#include "engine/platform/windowed/RenderStats.h"
 
 namespace Engine {
 

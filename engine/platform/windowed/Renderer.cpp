@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/Renderer.h"
+#include "engine/platform/windowed/Renderer.h"
 
 #include <GLES3/gl3.h>
 

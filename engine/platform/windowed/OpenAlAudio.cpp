@@ -1,10 +1,10 @@
-#include "engine/platform/sdl/OpenAlAudio.h"
+#include "engine/platform/windowed/OpenAlAudio.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/sdl/SoundDecoder.h"
+#include "engine/platform/windowed/SoundDecoder.h"
 
 namespace Engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/UiRenderer.h"
+#include "engine/platform/windowed/UiRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/platform/sdl/FadeTail.h"
+#include "engine/platform/windowed/FadeTail.h"
 
 #include <AL/alc.h>
 

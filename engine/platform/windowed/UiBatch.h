@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/platform/sdl/GlProgram.h"
-#include "engine/platform/sdl/GlStreamBuffer.h"
-#include "engine/platform/sdl/RenderStats.h"
+#include "engine/platform/windowed/GlProgram.h"
+#include "engine/platform/windowed/GlStreamBuffer.h"
+#include "engine/platform/windowed/RenderStats.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/GlMeshes.h"
+#include "engine/platform/windowed/GlMeshes.h"
 
 #include <algorithm>
 #include <cstddef>

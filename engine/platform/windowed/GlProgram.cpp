@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/GlProgram.h"
+#include "engine/platform/windowed/GlProgram.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/GlStreamBuffer.h"
+#include "engine/platform/windowed/GlStreamBuffer.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/Screenshots.h"
+#include "engine/platform/windowed/Screenshots.h"
 
 #include <stb/stb_image_write.h>
 

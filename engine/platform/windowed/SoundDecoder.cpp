@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/SoundDecoder.h"
+#include "engine/platform/windowed/SoundDecoder.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/UiBatch.h"
+#include "engine/platform/windowed/UiBatch.h"
 
 #include <algorithm>
 #include <cmath>

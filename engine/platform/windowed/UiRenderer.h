@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
-#include "engine/platform/sdl/FontAtlas.h"
-#include "engine/platform/sdl/GlTextures.h"
-#include "engine/platform/sdl/SceneRenderer.h"
-#include "engine/platform/sdl/TextLayout.h"
-#include "engine/platform/sdl/UiBatch.h"
+#include "engine/platform/windowed/FontAtlas.h"
+#include "engine/platform/windowed/GlTextures.h"
+#include "engine/platform/windowed/SceneRenderer.h"
+#include "engine/platform/windowed/TextLayout.h"
+#include "engine/platform/windowed/UiBatch.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/SceneRenderer.h"
+#include "engine/platform/windowed/SceneRenderer.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,9 @@
-#include "engine/platform/sdl/TextLayout.h"
+#include "engine/platform/windowed/TextLayout.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "engine/platform/sdl/Utf8.h"
+#include "engine/platform/windowed/Utf8.h"
 
 namespace Engine {
 namespace {

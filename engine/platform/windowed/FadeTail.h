@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/platform/sdl/WavDecoder.h"
+#include "engine/platform/windowed/WavDecoder.h"
 
 namespace Engine {
 

@@ -4,15 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/platform/sdl/FontAtlas.h"
-#include "engine/platform/sdl/GlMeshes.h"
-#include "engine/platform/sdl/GlTextures.h"
-#include "engine/platform/sdl/Letterbox.h"
-#include "engine/platform/sdl/OverlayPanel.h"
-#include "engine/platform/sdl/RenderStats.h"
-#include "engine/platform/sdl/SceneRenderer.h"
-#include "engine/platform/sdl/UiBatch.h"
-#include "engine/platform/sdl/UiRenderer.h"
+#include "engine/platform/Letterbox.h"
+#include "engine/platform/windowed/FontAtlas.h"
+#include "engine/platform/windowed/GlMeshes.h"
+#include "engine/platform/windowed/GlTextures.h"
+#include "engine/platform/windowed/OverlayPanel.h"
+#include "engine/platform/windowed/RenderStats.h"
+#include "engine/platform/windowed/SceneRenderer.h"
+#include "engine/platform/windowed/UiBatch.h"
+#include "engine/platform/windowed/UiRenderer.h"
 
 namespace Engine {
 

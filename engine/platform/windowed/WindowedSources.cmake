@@ -1,0 +1,22 @@
+# What both windowed back ends (the SDL desktop and the web page) draw and play with: the
+# OpenGL ES renderer, text layout and font atlas, sound decoding and the OpenAL back end,
+# the overlay panel, screenshots. Listed here; each back end compiles this list.
+set(CATROAD_WINDOWED_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/FadeTail.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FontAtlas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GlMeshes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GlProgram.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GlStreamBuffer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GlTextures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OpenAlAudio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OverlayPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SceneRenderer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Screenshots.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SoundDecoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextLayout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UiBatch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UiRenderer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WavDecoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WheelScroll.cpp
+)
