@@ -73,7 +73,7 @@ void BuildCatCollection(GameObject& canvas, GameSceneManager& manager) {
     // The footer's open button, bottom centre, with its "affordable" badge.
     GameObject& open = RoundButton("BtDialogOpen", root, BOTTOM, {0, 130}, {190, 190}, FOOTER_BT,
                                    "", INK, [cs] { cs->TapBtCatDialogOpen(); });
-    AddImage(UiObject("BtDialogOpenIcon", open, CENTER, {0, 12}, {130, 130}), Color::White())
+    AddImage(UiObject("BtDialogOpenIcon", open, CENTER, {0, 20}, {120, 120}), Color::White())
         .SetSprite(cats.ImgCatList[0]);
     AddText(UiObject("BtDialogOpenLabel", open, BOTTOM, {0, 26}, {190, 44}),
             GameLabels::Get("Cats"), 32, INK, true);

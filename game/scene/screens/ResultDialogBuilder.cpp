@@ -50,7 +50,7 @@ ScoreDetailController& BuildResultDialog(GameObject& canvas, GameSceneManager& m
     dlg.TextStageClear = &Label("TextStageClear", panel, {0, 480}, {860, 120}, "", 76, INK, true);
     dlg.TextPercent = &Label("TextPercent", panel, {0, 350}, {860, 90}, "", 56, INK);
     AddImage(UiObject("ImgGetCoinIcon", panel, CENTER, {-150, 210}, {100, 100}), COIN_GOLD, 50);
-    dlg.TextGetCoin = &Label("TextGetCoin", panel, {40, 210}, {300, 130}, "", 96, INK, true);
+    dlg.TextGetCoin = &Label("TextGetCoin", panel, {70, 210}, {300, 130}, "", 96, INK, true);
     dlg.TextGetCoin->alignment = Engine::TextAnchor::MiddleLeft;
 
     // The coin bonus: the button over its countdown meter. With the next cat beside it the
