@@ -38,6 +38,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         path = self.translate_path(self.path)
+        # No file name holds a NUL byte; opening one would raise instead of answering.
+        if "\0" in path:
+            self.send_error(400, "Bad request path")
+            return None
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
         ext = os.path.splitext(path)[1]

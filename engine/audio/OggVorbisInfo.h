@@ -15,6 +15,10 @@ struct OggVorbisInfo {
     // False when the bytes are not an Ogg stream that starts with a Vorbis header, or end
     // before any audio page.
     static bool Read(const uint8_t* bytes, size_t size, OggVorbisInfo& out);
+    // Whether the stream's comment header (its second packet) is whole and its counts fit
+    // inside it. stb_vorbis trusts those counts: a comment count past the packet makes it
+    // ask for memory it cannot have and then crash cleaning up.
+    static bool CommentsFit(const uint8_t* bytes, size_t size);
 };
 
 }  // namespace Engine

@@ -50,13 +50,13 @@ class ShippedFont : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         font = new FontAtlas();
-        loaded = font->Load(FONT);
+        loaded = font->Load(FONT, why);
     }
     static void TearDownTestSuite() {
         delete font;
         font = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(loaded) << FONT << " is missing or not a font"; }
+    void SetUp() override { ASSERT_TRUE(loaded) << FONT << " is refused: " << why; }
 
     // The characters of `text` the font cannot draw; line breaks and tabs are layout.
     static std::set<uint32_t> missing(std::string_view text) {
@@ -75,9 +75,11 @@ class ShippedFont : public ::testing::Test {
 
     static FontAtlas* font;
     static bool loaded;
+    static std::string why;
 };
 FontAtlas* ShippedFont::font = nullptr;
 bool ShippedFont::loaded = false;
+std::string ShippedFont::why;
 
 TEST_F(ShippedFont, IsTheOnlyFontShippedAndIsCutDown) {
     std::vector<std::string> fonts;

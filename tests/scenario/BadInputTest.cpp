@@ -551,4 +551,58 @@ TEST_F(BadInput, MissingMediaInTheWindowWarnOncePerFileAndPlayGoesOn) {
         << "a missing file is reported more than once";
 }
 
+// A damaged font is refused with one error before any glyph is looked up; the window
+// then draws its texts without it and play goes on. Read as it was, such a font crashed
+// every launch inside stb_truetype.
+TEST_F(BadInput, DamagedFontIsRefusedOnceAndTheWindowPlaysOn) {
+    if (GameTest::RunGame({"--has-window"}, dir.Path() / "log").exitCode != 0)
+        GTEST_SKIP() << "this build has no window";
+    PrivateX x(dir.Path() / "xvfb");
+    if (!x.Ok()) GTEST_SKIP() << "no Xvfb to open a window on";
+
+    const fs::path font = Resources() / "Font" / "catroad-gothic.ttf";
+    const std::string good = GameTest::ReadFile(font);
+    ASSERT_GT(good.size(), 1000u);
+    auto garbled = [&](size_t from) {
+        std::string bad = good;
+        for (size_t i = from; i < bad.size(); i += 7) bad[i] = static_cast<char>(bad[i] ^ 0x5A);
+        return bad;
+    };
+    auto withU32 = [&](size_t at, uint32_t v) {
+        std::string bad = good;
+        for (int k = 0; k < 4; ++k)
+            bad[at + static_cast<size_t>(k)] = static_cast<char>(v >> (24 - 8 * k));
+        return bad;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut after its table directory", good.substr(0, 12 + 16 * 4)},
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"one byte short", good.substr(0, good.size() - 1)},
+        {"garbled after the directory", garbled(300)},
+        {"first table's offset past the end", withU32(12 + 8, 0x7FFFFFF0u)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(font, c.bytes);
+        const fs::path trace = dir.Path() / "font.jsonl";
+        const GameTest::GameRun run = GameTest::RunGame(
+            {"--resources", Resources().string(), "--data-dir", DataDir().string(), "--pref",
+             "userAgree=1", "--autoplay", "perfect", "--seconds", "4", "--trace", trace.string()},
+            dir.Path() / "log", 120, x.Env());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.err.find("running headless"), std::string::npos) << "no window opened";
+        const auto events = GameTest::ReadTrace(trace);
+        EXPECT_GE(GameTest::EventsOf(events, "landing").size(), 1u);
+        std::vector<std::string> errors;
+        for (const auto& e : GameTest::EventsOf(events, "log"))
+            if (e.value("level", "") == "error") errors.push_back(e.value("text", ""));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors.front().find("catroad-gothic.ttf is refused"), std::string::npos)
+            << errors.front();
+    }
+}
+
 }  // namespace

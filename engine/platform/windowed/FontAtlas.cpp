@@ -1,5 +1,8 @@
 #include "engine/platform/windowed/FontAtlas.h"
 
+#include "engine/resources/BoundedRead.h"
+#include "engine/resources/TrueTypeCheck.h"
+
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
@@ -64,18 +67,22 @@ FontAtlas::~FontAtlas() {
     if (texture) glDeleteTextures(1, &texture);
 }
 
-bool FontAtlas::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff len = in.tellg();
-    if (len <= 0) return false;
-    fileBytes.resize(static_cast<size_t>(len));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(fileBytes.data()), len)) return false;
+bool FontAtlas::Load(const std::filesystem::path& file, std::string& why) {
+    std::string bytes;
+    if (ReadRegularFile(file, TrueTypeCheck::MAX_FONT_BYTES, bytes, why) != BoundedReadResult::Ok) {
+        if (why.empty()) why = "not found";
+        return false;
+    }
+    fileBytes.assign(bytes.begin(), bytes.end());
+    if (!TrueTypeCheck::Check(fileBytes.data(), fileBytes.size(), why)) {
+        fileBytes.clear();
+        return false;
+    }
     auto info = std::make_unique<stbtt_fontinfo>();
     int offset = stbtt_GetFontOffsetForIndex(fileBytes.data(), 0);
     if (offset < 0 || !stbtt_InitFont(info.get(), fileBytes.data(), offset)) {
         fileBytes.clear();
+        why = "stb_truetype cannot read it";
         return false;
     }
     font = std::move(info);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -61,8 +62,9 @@ class FontAtlas : public FontMetrics {
 
     FontAtlas();
     ~FontAtlas() override;
-    // False (and text draws as nothing) when the file is missing or not a font.
-    bool Load(const std::filesystem::path& file);
+    // False with the reason (and text draws as nothing) when the file is missing, not a
+    // regular file, or a font TrueTypeCheck refuses: no damaged font reaches stb_truetype.
+    bool Load(const std::filesystem::path& file, std::string& why);
     bool Loaded() const { return font != nullptr; }
     // True when the font maps `codepoint` to a glyph of its own (not the missing-glyph box).
     bool HasGlyph(uint32_t codepoint) const;

@@ -27,8 +27,12 @@ void Renderer::LoadFont() {
     if (fontTried) return;
     fontTried = true;
     for (const char* name : {"Font/ipagp", "Font/catroad-gothic"})
-        if (auto file = Resources::Locate(name, {".ttf", ".otf"}))
-            if (font.Load(*file)) return;
+        if (auto file = Resources::Locate(name, {".ttf", ".otf"})) {
+            std::string why;
+            if (font.Load(*file, why)) return;
+            Log::ErrorF("render: the font {} is refused ({}); texts are drawn without it",
+                        file->string(), why);
+        }
     Log::Warning("render: no font under resources/Font; texts are not drawn");
 }
 

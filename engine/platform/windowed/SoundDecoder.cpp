@@ -3,12 +3,31 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "engine/audio/OggVorbisInfo.h"
+#include "engine/resources/BoundedRead.h"
+
 namespace Engine {
+namespace {
+
+// stb_vorbis's own float-to-16-bit rounding (add a magic number, read the mantissa) without
+// the int overflow it has on a damaged stream's huge samples, so shipped clips decode to the
+// same samples as through stb_vorbis_get_frame_short_interleaved.
+short toShort(float x) {
+    constexpr float MAGIC = 1.5f * (1 << 8) + 0.5f / (1 << 15);
+    constexpr int64_t ADDEND = ((150 - 15) << 23) + (1 << 22);
+    const float f = x + MAGIC;
+    int32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    const int64_t v = int64_t{bits} - ADDEND;
+    return static_cast<short>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+
+}  // namespace
 
 bool SoundDecoder::Decode(const uint8_t* bytes, size_t size, WavData& out, std::string& error) {
     if (size < 4 || std::memcmp(bytes, "OggS", 4) != 0)
@@ -18,53 +37,68 @@ bool SoundDecoder::Decode(const uint8_t* bytes, size_t size, WavData& out, std::
         error = "too large";
         return false;
     }
-    int channels = 0, rate = 0;
-    short* samples = nullptr;
-    const int frames =
-        stb_vorbis_decode_memory(bytes, static_cast<int>(size), &channels, &rate, &samples);
-    if (frames < 0 || !samples) {
-        std::free(samples);
+    if (!OggVorbisInfo::CommentsFit(bytes, size)) {
+        error = "a damaged Vorbis comment header";
+        return false;
+    }
+    // All of stb_vorbis's memory comes from one arena: a damaged stream can neither leak
+    // (its error paths forget some of what they allocate) nor ask for more than this.
+    // The comment list takes up to 8 bytes per 4 of the file: room for that on top.
+    std::vector<char> arena(VORBIS_ARENA_BYTES + 4 * size);
+    stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+    int err = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(bytes, static_cast<int>(size), &err, &alloc);
+    if (!v) {
         error = "not a Vorbis stream stb_vorbis can decode";
         return false;
     }
-    if (channels < 1 || channels > 2 || rate <= 0) {
-        std::free(samples);
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0 ||
+        info.sample_rate > static_cast<unsigned>(INT32_MAX)) {
+        stb_vorbis_close(v);
         error = "only mono and stereo are supported";
         return false;
     }
-    out.channels = channels;
-    out.sampleRate = rate;
-    out.bitsPerSample = 16;
-    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
-    out.samples.resize(count * 2);
-    // Little-endian 16-bit, as WAV data is stored.
-    for (size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<uint16_t>(samples[i]);
-        out.samples[2 * i] = static_cast<uint8_t>(v & 0xFF);
-        out.samples[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    const int channels = info.channels;
+    const size_t maxSamples = static_cast<size_t>(MAX_CLIP_SECONDS) * info.sample_rate * channels;
+    std::vector<short> pcm;
+    for (;;) {
+        float** output = nullptr;
+        const int n = stb_vorbis_get_frame_float(v, nullptr, &output);
+        if (n <= 0) break;
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c) pcm.push_back(toShort(output[c][i]));
+        if (pcm.size() > maxSamples) {
+            stb_vorbis_close(v);
+            error = "longer than a clip the game plays";
+            return false;
+        }
     }
-    std::free(samples);
+    stb_vorbis_close(v);
+    out.channels = channels;
+    out.sampleRate = static_cast<int>(info.sample_rate);
+    out.bitsPerSample = 16;
+    out.samples.resize(pcm.size() * 2);
+    // Little-endian 16-bit, as WAV data is stored.
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const auto u = static_cast<uint16_t>(pcm[i]);
+        out.samples[2 * i] = static_cast<uint8_t>(u & 0xFF);
+        out.samples[2 * i + 1] = static_cast<uint8_t>(u >> 8);
+    }
     return true;
 }
 
 bool SoundDecoder::DecodeFile(const std::filesystem::path& file, WavData& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = "cannot open";
+    std::string bytes;
+    if (ReadRegularFile(file, MAX_FILE_BYTES, bytes, error) != BoundedReadResult::Ok) {
+        if (error.empty()) error = "not found";
         return false;
     }
-    std::streamoff len = in.tellg();
-    if (len <= 0 || len > (256 << 20)) {
-        error = "empty or too large";
+    if (bytes.empty()) {
+        error = "empty";
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(len));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), len)) {
-        error = "cannot read";
-        return false;
-    }
-    return Decode(bytes.data(), bytes.size(), out, error);
+    return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error);
 }
 
 }  // namespace Engine

@@ -11,6 +11,12 @@ namespace Engine {
 
 class SoundDecoder {
   public:
+    // Far above the game's clips (a few KiB, the music well under a megabyte).
+    static constexpr size_t MAX_FILE_BYTES = 16u << 20;
+    static constexpr int MAX_CLIP_SECONDS = 600;
+    // What stb_vorbis may use to decode one stream, besides room for its comments.
+    static constexpr size_t VORBIS_ARENA_BYTES = 1u << 20;
+
     // False with `error` set when the bytes are neither a playable Vorbis stream nor a WAV.
     // A Vorbis stream decodes to 16-bit samples.
     static bool Decode(const uint8_t* bytes, size_t size, WavData& out, std::string& error);
