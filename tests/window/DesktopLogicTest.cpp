@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/platform/Letterbox.h"
+#include "engine/platform/PointerRouter.h"
 #include "engine/platform/windowed/FontAtlas.h"
-#include "engine/platform/windowed/OverlayPanel.h"
 #include "engine/platform/windowed/Screenshots.h"
 #include "engine/platform/windowed/TextLayout.h"
 #include "engine/platform/windowed/Utf8.h"
@@ -384,10 +384,10 @@ TEST(Screenshots, WritesRowsTopFirstAndOpaque) {
     EXPECT_FALSE(Screenshots::WritePng(file.string(), 4, 4, rgba));  // too few pixels
 }
 
-TEST(OverlayPanel, CloseButtonSitsInTheTopRightCornerOfAnyArea) {
+TEST(OverlayCloseButton, SitsInTheTopRightCornerOfAnyArea) {
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{90, 160}}) {
         SCOPED_TRACE(w);
-        Rect r = OverlayPanel::CloseButton(w, h);
+        Rect r = PointerRouter::OverlayCloseButton(w, h);
         EXPECT_GT(r.x, w * 0.6f);
         EXPECT_GT(r.y, h * 0.8f);
         EXPECT_LE(r.x + r.width, static_cast<float>(w));

@@ -24,9 +24,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/PointerRouter.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "engine/platform/windowed/OpenAlAudio.h"
-#include "engine/platform/windowed/OverlayPanel.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -595,7 +595,7 @@ TEST_F(WindowRender, TheAdPanelCoversTheGameAndItsCloseButtonEndsTheAd) {
         << describe(p.At(14, HEIGHT - 20));
 
     // While the ad shows, presses belong to it, not to the game.
-    Rect close = OverlayPanel::CloseButton(WIDTH, HEIGHT);
+    Rect close = PointerRouter::OverlayCloseButton(WIDTH, HEIGHT);
     int cx = static_cast<int>(close.x + close.width / 2);
     int cy = HEIGHT - static_cast<int>(close.y + close.height / 2);
     frames(20);  // the countdown has ended

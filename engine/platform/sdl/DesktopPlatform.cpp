@@ -23,6 +23,7 @@
 #include "engine/host/Host.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Letterbox.h"
+#include "engine/platform/PointerRouter.h"
 #include "engine/platform/windowed/OpenAlAudio.h"
 #include "engine/platform/windowed/Renderer.h"
 #include "engine/platform/windowed/Screenshots.h"
@@ -80,14 +81,13 @@ struct DesktopPlatform::Impl {
     OpenAlAudio* audio = nullptr;  // owned by AudioBackend once set
 
     // The finger: the mouse, one touch, or Space (which the event system routes itself).
-    bool mouseDown = false;
     bool touchDown = false;
     SDL_FingerID finger = 0;
-    bool pressToOverlay = false;
+    PointerRouter pointer;
     Overlay* overlay = nullptr;
     bool opened = false;
 
-    bool overlayShowing() const { return renderer && renderer->Panel().Showing(); }
+    bool overlayShowing() const { return pointer.OverlayShowing(); }
 
     Clock::time_point lastDelta, nextFrame, lastStats;
     bool firstDelta = true;
@@ -115,6 +115,7 @@ struct DesktopPlatform::Impl {
             ddpi > 0)
             dpi = ddpi * (windowW > 0 ? static_cast<float>(drawableW) / windowW : 1.0f);
         Screen::SetSize(area.width, area.height, dpi);
+        pointer.SetArea(area, drawableH, pixelScale());
     }
 
     Vector2 pixelScale() const {
@@ -128,38 +129,10 @@ struct DesktopPlatform::Impl {
         AudioBackend::Current().SetMuted(AudioBackend::MuteCause::WindowHidden, h);
     }
 
-    void pointerDown(Vector2 windowPos) {
-        Vector2 p;
-        bool inside = Letterbox::ToGame(area, drawableH, windowPos, pixelScale(), p);
-        if (overlayShowing()) {
-            pressToOverlay = true;
-            renderer->Panel().PointerDown(p, area.width, area.height);
-            return;
-        }
-        if (!inside) return;
-        Input::QueuePointerDown(p);
-        mouseDown = true;
-    }
-
-    void pointerUp(Vector2 windowPos) {
-        Vector2 p;
-        Letterbox::ToGame(area, drawableH, windowPos, pixelScale(), p);
-        if (pressToOverlay) {
-            pressToOverlay = false;
-            renderer->Panel().PointerUp(p, area.width, area.height);
-        }
-        // A press the game saw always gets its release, wherever it ends.
-        if (mouseDown) {
-            Input::QueuePointerUp(p);
-            mouseDown = false;
-        }
-    }
-
-    void pointerMove(Vector2 windowPos) {
-        Vector2 p;
-        if (Letterbox::ToGame(area, drawableH, windowPos, pixelScale(), p) || mouseDown)
-            Input::QueuePointerMove(p);
-    }
+    // Window positions (top-left origin, window units).
+    void pointerDown(Vector2 pos) { pointer.Down(pos); }
+    void pointerUp(Vector2 pos) { pointer.Up(pos); }
+    void pointerMove(Vector2 pos) { pointer.Move(pos); }
 
     void toggleFullscreen() {
         fullscreen = !fullscreen;
@@ -178,16 +151,11 @@ struct DesktopPlatform::Impl {
         if (repeat) return;
         switch (k) {
             case SDLK_SPACE:
-                if (down && overlayShowing()) return;
-                Input::QueueKey(Key::Space, down);
+                pointer.KeyEvent(Key::Space, down);
                 break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK:
-                if (down && overlayShowing()) {
-                    renderer->Panel().Back();
-                    return;
-                }
-                Input::QueueKey(Key::Escape, down);
+                pointer.KeyEvent(Key::Escape, down);
                 break;
             case SDLK_F11:
                 if (down) toggleFullscreen();
@@ -257,7 +225,7 @@ struct DesktopPlatform::Impl {
                 break;
             case SDL_FINGERDOWN:
                 // One-touch game: the first finger down is the finger until it lifts.
-                if (!touchDown && !mouseDown) {
+                if (!touchDown && !pointer.GameHeld()) {
                     touchDown = true;
                     finger = e.tfinger.fingerId;
                     pointerDown({e.tfinger.x * static_cast<float>(windowW),
@@ -463,6 +431,7 @@ void DesktopPlatform::SetOverlay(Overlay* overlay) {
     Impl& d = *impl;
     if (d.overlay && d.overlay != overlay) d.overlay->SetInteractive(false);
     d.overlay = overlay;
+    d.pointer.SetOverlay(overlay);
     if (d.renderer) d.renderer->Panel().SetOverlay(overlay);
     // Someone is in front of the screen: a shown panel waits for its close button.
     if (overlay && d.opened) overlay->SetInteractive(true);

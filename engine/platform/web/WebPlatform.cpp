@@ -23,6 +23,7 @@
 #include "engine/host/Host.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Letterbox.h"
+#include "engine/platform/PointerRouter.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/platform/web/WebTabLock.h"
 #include "engine/platform/windowed/OpenAlAudio.h"
@@ -111,14 +112,13 @@ struct WebPlatform::Impl {
     bool quit = false;
 
     // The finger: the mouse, one touch, or Space (which the event system routes itself).
-    bool mouseDown = false;
     bool touchDown = false;
     long finger = 0;
-    bool pressToOverlay = false;
+    PointerRouter pointer;
     Overlay* overlay = nullptr;
     bool opened = false;
 
-    bool overlayShowing() const { return renderer && renderer->Panel().Showing(); }
+    bool overlayShowing() const { return pointer.OverlayShowing(); }
 
     // The run.
     std::function<int()> start;
@@ -151,6 +151,7 @@ struct WebPlatform::Impl {
         catroad_canvas_rect(&canvasLeft, &canvasTop);
         area = Letterbox::Fit(drawableW, drawableH);
         Screen::SetSize(area.width, area.height, CSS_DPI * static_cast<float>(ratio));
+        pointer.SetArea(area, drawableH, pixelScale());
     }
 
     Vector2 pixelScale() const {
@@ -164,38 +165,9 @@ struct WebPlatform::Impl {
     }
 
     // Positions are CSS pixels from the canvas's top-left corner.
-    void pointerDown(Vector2 pos) {
-        Vector2 p;
-        bool inside = Letterbox::ToGame(area, drawableH, pos, pixelScale(), p);
-        if (overlayShowing()) {
-            pressToOverlay = true;
-            renderer->Panel().PointerDown(p, area.width, area.height);
-            return;
-        }
-        if (!inside) return;
-        Input::QueuePointerDown(p);
-        mouseDown = true;
-    }
-
-    void pointerUp(Vector2 pos) {
-        Vector2 p;
-        Letterbox::ToGame(area, drawableH, pos, pixelScale(), p);
-        if (pressToOverlay) {
-            pressToOverlay = false;
-            renderer->Panel().PointerUp(p, area.width, area.height);
-        }
-        // A press the game saw always gets its release, wherever it ends.
-        if (mouseDown) {
-            Input::QueuePointerUp(p);
-            mouseDown = false;
-        }
-    }
-
-    void pointerMove(Vector2 pos) {
-        Vector2 p;
-        if (Letterbox::ToGame(area, drawableH, pos, pixelScale(), p) || mouseDown)
-            Input::QueuePointerMove(p);
-    }
+    void pointerDown(Vector2 pos) { pointer.Down(pos); }
+    void pointerUp(Vector2 pos) { pointer.Up(pos); }
+    void pointerMove(Vector2 pos) { pointer.Move(pos); }
 
     Vector2 fromClient(long clientX, long clientY) const {
         return {static_cast<float>(static_cast<double>(clientX) - canvasLeft),
@@ -208,13 +180,7 @@ struct WebPlatform::Impl {
         const bool escape = std::strcmp(e.code, "Escape") == 0;
         if (!space && !escape) return false;
         if (e.repeat) return true;
-        if (space) {
-            if (!(down && overlayShowing())) Input::QueueKey(Key::Space, down);
-        } else if (down && overlayShowing()) {
-            renderer->Panel().Back();
-        } else {
-            Input::QueueKey(Key::Escape, down);
-        }
+        pointer.KeyEvent(space ? Key::Space : Key::Escape, down);
         return true;
     }
 
@@ -280,7 +246,7 @@ struct WebPlatform::Impl {
     static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void* user) {
         if (e->button != 0) return EM_FALSE;
         auto* d = static_cast<Impl*>(user);
-        if (d->touchDown || d->mouseDown || d->pressToOverlay) return EM_TRUE;
+        if (d->touchDown || d->pointer.GameHeld() || d->pointer.OverlayHeld()) return EM_TRUE;
         d->pointerDown({static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
         return EM_TRUE;
     }
@@ -313,7 +279,7 @@ struct WebPlatform::Impl {
             Vector2 pos{static_cast<float>(t.targetX), static_cast<float>(t.targetY)};
             if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
                 // One-touch game: the first finger down is the finger until it lifts.
-                if (!d->touchDown && !d->mouseDown && !d->pressToOverlay) {
+                if (!d->touchDown && !d->pointer.GameHeld() && !d->pointer.OverlayHeld()) {
                     d->touchDown = true;
                     d->finger = t.identifier;
                     d->pointerDown(pos);
@@ -337,7 +303,7 @@ struct WebPlatform::Impl {
     static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
         // The release may never come once the page has lost the focus.
         auto* d = static_cast<Impl*>(user);
-        if (d->mouseDown || d->pressToOverlay) d->pointerUp({-1, -1});
+        if (d->pointer.GameHeld() || d->pointer.OverlayHeld()) d->pointerUp({-1, -1});
         d->touchDown = false;
         return EM_FALSE;
     }
@@ -378,6 +344,7 @@ void WebPlatform::SetOverlay(Overlay* overlay) {
     Impl& d = *impl;
     if (d.overlay && d.overlay != overlay) d.overlay->SetInteractive(false);
     d.overlay = overlay;
+    d.pointer.SetOverlay(overlay);
     if (d.renderer) d.renderer->Panel().SetOverlay(overlay);
     // Someone is in front of the screen: a shown panel waits for its close button.
     if (overlay && d.opened) overlay->SetInteractive(true);

@@ -4,24 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/PointerRouter.h"
 #include "engine/platform/windowed/UiRenderer.h"
 
 namespace Engine {
-namespace {
-// A generous touch target around the drawn button.
-Rect hitArea(const Rect& r) {
-    float m = r.width * 0.3f;
-    return {r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m};
-}
-}  // namespace
-
-Rect OverlayPanel::CloseButton(int w, int h) {
-    float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    float size = std::max(24.0f, fw * 0.11f);
-    float margin = fw * 0.04f;
-    return {fw - margin - size, fh - margin - size, size, size};
-}
-
 void OverlayPanel::Draw(UiRenderer& ui, int w, int h) {
     if (!Showing()) return;
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -57,7 +43,7 @@ void OverlayPanel::Draw(UiRenderer& ui, int w, int h) {
              TextAnchor::MiddleCenter);
 
     // Close button: a countdown number until it works (interstitials), then a cross.
-    const Rect cb = CloseButton(w, h);
+    const Rect cb = PointerRouter::OverlayCloseButton(w, h);
     const bool active = view.closeActive;
     ui.FillRect(cb.x, cb.y, cb.x + cb.width, cb.y + cb.height,
                 active ? Color{1, 1, 1, 0.95f} : Color{1, 1, 1, 0.35f}, cb.width * 0.5f);
@@ -71,30 +57,6 @@ void OverlayPanel::Draw(UiRenderer& ui, int w, int h) {
                  {0.1f, 0.1f, 0.12f, 1}, TextAnchor::MiddleCenter, true);
     }
     ui.End();
-}
-
-void OverlayPanel::PointerDown(Vector2 p, int w, int h) {
-    if (!Showing()) {
-        press = Press::None;
-        return;
-    }
-    press = hitArea(CloseButton(w, h)).Contains(p) ? Press::Close : Press::Body;
-}
-
-void OverlayPanel::PointerUp(Vector2 p, int w, int h) {
-    Press was = press;
-    press = Press::None;
-    if (!Showing()) return;
-    bool onClose = hitArea(CloseButton(w, h)).Contains(p);
-    if (was == Press::Close && onClose) {
-        overlay->Close();
-    } else if (was == Press::Body && !onClose) {
-        overlay->Click();
-    }
-}
-
-void OverlayPanel::Back() {
-    if (Showing()) overlay->Back();
 }
 
 }  // namespace Engine
