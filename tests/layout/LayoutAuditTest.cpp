@@ -115,9 +115,10 @@ class LayoutAudit : public GameTest::ScreenTour {
   protected:
     void SetUp() override {
         ScreenTour::SetUp();
+        std::string why;
         for (const char* name : {"Font/ipagp", "Font/catroad-gothic"})
             if (auto file = Engine::Resources::Locate(name, {".ttf", ".otf"}))
-                if (font.Load(*file)) break;
+                if (font.Load(*file, why)) break;
         ASSERT_TRUE(font.Loaded()) << "no UI font in the build's resources";
     }
 
