@@ -219,19 +219,60 @@ SessionPlan MakeSession(uint64_t seed, const PlanSettings& s) {
             if (chance(s.hostileChance)) {
                 // Values only an edited file could hold: the extremes of every key.
                 const std::vector<std::pair<std::string, int32_t>> hostile = {
-                    {"userNowStageNo", 0},          {"userNowStageNo", -7},
-                    {"userNowStageNo", 1001},       {"userNowStageNo", INT32_MAX},
-                    {"userHaveCoinNum", -50},       {"userHaveCoinNum", INT32_MAX - 5},
-                    {"userTakeCatNum", -3},         {"userTakeCatNum", 40},
-                    {"userEquipCatId", 50},         {"userEquipCatId", -2},
-                    {"userBestScorePt", INT32_MAX}, {"userSoundSettingState", 7},
-                    {"userVibSettingState", -1}};
+                    {"userNowStageNo", 0},
+                    {"userNowStageNo", -7},
+                    {"userNowStageNo", 1001},
+                    {"userNowStageNo", INT32_MAX},
+                    {"userNowStageNo", INT32_MIN},
+                    {"userHaveCoinNum", -50},
+                    {"userHaveCoinNum", INT32_MAX - 5},
+                    {"userHaveCoinNum", INT32_MAX},
+                    {"userHaveCoinNum", INT32_MIN},
+                    {"userTakeCatNum", -3},
+                    {"userTakeCatNum", 40},
+                    {"userTakeCatNum", INT32_MAX},
+                    {"userTakeCatNum", INT32_MIN},
+                    {"userEquipCatId", 50},
+                    {"userEquipCatId", -2},
+                    {"userEquipCatId", INT32_MAX},
+                    {"userEquipCatId", INT32_MIN},
+                    {"userBestScorePt", INT32_MAX},
+                    {"userBestScorePt", INT32_MIN},
+                    {"userSoundSettingState", 7},
+                    {"userSoundSettingState", INT32_MIN},
+                    {"userVibSettingState", -1},
+                    {"userVibSettingState", INT32_MAX},
+                    {"userAgree", 2},
+                    {"userAgree", INT32_MIN}};
                 run.prefs.push_back(pick(hostile));
                 plan.hostile = true;
             }
         } else {
-            if (chance(s.killChance)) run.killAfterWall = between(0.05, 1.5);
-            if (chance(s.tamperChance))
+            // A hostile session also meets a hostile data folder now and then.
+            if (plan.hostile && chance(0.35)) {
+                switch (Random::Range(0, 6)) {
+                    case 0:
+                        run.plant = RecordPlant::AnalyticsLink;
+                        break;
+                    case 1:
+                        run.plant = RecordPlant::AttributionLink;
+                        break;
+                    case 2:
+                        run.plant = RecordPlant::AnalyticsFifo;
+                        break;
+                    case 3:
+                        run.plant = RecordPlant::AttributionFifo;
+                        break;
+                    case 4:
+                        run.tamper = StoreTamper::Fifo;
+                        break;
+                    default:
+                        run.folderHeld = true;
+                        break;
+                }
+            }
+            if (!run.folderHeld && chance(s.killChance)) run.killAfterWall = between(0.05, 1.5);
+            if (run.tamper == StoreTamper::None && chance(s.tamperChance))
                 run.tamper = chance(0.5) ? StoreTamper::Garbage : StoreTamper::BadSum;
         }
         bool offline = run.offlineAtStart;

@@ -19,6 +19,17 @@ enum class StoreTamper {
     None,
     Garbage,  // prefs.txt overwritten with junk before the launch: the game must set it aside
     BadSum,   // a well-formed file whose checksum does not match
+    Fifo,     // a FIFO in place of prefs.txt: the game must neither wait on it nor read it
+};
+
+// Something planted in the data folder in place of a record file before a launch: the game
+// must not hang on it, follow it out of the folder or make a file there, and says so once.
+enum class RecordPlant {
+    None,
+    AnalyticsLink,    // analytics.jsonl links to a file outside the folder
+    AttributionLink,  // attribution.jsonl links to a missing file outside the folder
+    AnalyticsFifo,    // analytics.jsonl is a FIFO
+    AttributionFifo,  // attribution.jsonl is a FIFO
 };
 
 struct RunPlan {
@@ -29,6 +40,10 @@ struct RunPlan {
     double seconds = 30;       // simulated
     double killAfterWall = 0;  // > 0: SIGKILL after this many wall seconds
     StoreTamper tamper = StoreTamper::None;
+    RecordPlant plant = RecordPlant::None;
+    // Another copy holds the data folder through the launch: it must exit 3 and change
+    // nothing there.
+    bool folderHeld = false;
     bool offlineAtStart = false;
     // The store was handed values the game never writes (out of range) in this session.
     bool hostileStore = false;

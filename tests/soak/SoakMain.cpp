@@ -6,6 +6,7 @@
 //
 //   catroad_soak --catroad build/asan/catroad --budget 90 --seed 1
 //   catroad_soak --catroad ... --seed 1 --session 17     (one session again, files kept)
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -25,6 +27,7 @@
 #include "ChildProcess.h"
 #include "MonkeyPlan.h"
 #include "TraceCheck.h"
+#include "engine/prefs/AdvisoryFolderLock.h"
 #include "engine/prefs/PersistentStore.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +104,10 @@ void writeFile(const fs::path& p, const std::string& text) {
 
 // Records of type "event" in a JSON Lines file; `torn` counts lines that do not parse.
 int eventRecords(const fs::path& file, int& torn) {
+    torn = 0;
+    std::error_code ec;
+    // A planted link or FIFO is not the record; reading a FIFO would wait for ever.
+    if (fs::symlink_status(file, ec).type() != fs::file_type::regular) return 0;
     std::ifstream in(file, std::ios::binary);
     std::string line;
     int n = 0;
@@ -135,6 +142,7 @@ std::vector<std::string> stderrProblems(const std::string& text) {
 
 struct Totals {
     long sessions = 0, launches = 0, restarts = 0, kills = 0, tampered = 0;
+    long held = 0, planted = 0;  // launches met by a held folder, by a planted record file
     long attempts = 0, clears = 0, falls = 0, landings = 0, ads = 0, purchases = 0;
     double simulated = 0;
     std::map<std::string, int> tapsOk;
@@ -236,6 +244,51 @@ class Soaker {
         return n;
     }
 
+    // Every file of the data folder with its bytes (a FIFO or link by its kind only).
+    static std::map<std::string, std::string> folderBytes(const fs::path& data) {
+        std::map<std::string, std::string> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(data, ec)) {
+            const auto type = e.symlink_status(ec).type();
+            files[e.path().filename().string()] =
+                type == fs::file_type::regular ? readFile(e.path()) : "<not a file>";
+        }
+        return files;
+    }
+
+    // A launch while another copy holds the folder: one line, exit 3, nothing changed.
+    template <typename Fail>
+    void heldLaunch(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& data,
+                    size_t i, Fail& fail) {
+        Engine::AdvisoryFolderLock other;
+        std::string why;
+        if (other.Acquire(data, why) != Engine::DataFolderLock::Answer::Acquired) {
+            fail("the soak cannot hold the data folder: " + why);
+            return;
+        }
+        const auto before = folderBytes(data);
+        const fs::path err = dir / fmt::format("launch-{}.err", i);
+        const ChildResult r =
+            RunChild(argv, dir / fmt::format("launch-{}.out", i), err, opt.runTimeout, 0);
+        other.Release();
+        const std::string said = readFile(err);
+        if (r.timedOut)
+            fail("hang: a second copy on a held folder did not end");
+        else if (r.exitCode != 3)
+            fail(fmt::format("a second copy on a held folder exited with {} (signal {})",
+                             r.exitCode, r.signal));
+        if (said.find("already running") == std::string::npos &&
+            said.find("すでに") == std::string::npos)
+            fail("a second copy on a held folder did not say so: " + said);
+        if (std::count(said.begin(), said.end(), '\n') != 1)
+            fail("a second copy on a held folder said more than one line: " + said);
+        if (folderBytes(data) != before) fail("a second copy on a held folder changed it");
+        std::lock_guard<std::mutex> lock(mu);
+        ++t.launches;
+        ++t.restarts;
+        ++t.held;
+    }
+
     void launch(size_t i, const RunPlan& run, const fs::path& dir, const fs::path& data,
                 StoreValues& stored, bool& damaged, bool& killedBefore,
                 std::vector<std::string>& failures) {
@@ -244,7 +297,12 @@ class Soaker {
         const fs::path prefsFile = data / std::string(Engine::PersistentStore::FILE_NAME);
 
         RunExpect expect;
-        if (run.tamper != StoreTamper::None) {
+        if (run.tamper == StoreTamper::Fifo) {
+            std::error_code ec;
+            fs::remove(prefsFile, ec);
+            ::mkfifo(prefsFile.c_str(), 0600);
+            damaged = true;
+        } else if (run.tamper != StoreTamper::None) {
             std::string text = readFile(prefsFile);
             if (run.tamper == StoreTamper::Garbage || text.empty()) {
                 text =
@@ -257,6 +315,26 @@ class Soaker {
             }
             writeFile(prefsFile, text);
             damaged = true;
+        }
+        // A record file replaced by a link out of the folder or a FIFO.
+        const fs::path outside = dir / "outside.jsonl";
+        const bool analyticsPlanted =
+            run.plant == RecordPlant::AnalyticsLink || run.plant == RecordPlant::AnalyticsFifo;
+        const fs::path plantedFile =
+            data / (analyticsPlanted ? "analytics.jsonl" : "attribution.jsonl");
+        const bool outsideExists = run.plant == RecordPlant::AnalyticsLink;
+        if (run.plant != RecordPlant::None) {
+            std::error_code ec;
+            fs::remove(plantedFile, ec);
+            fs::remove(outside, ec);
+            if (outsideExists) writeFile(outside, "theirs\n");
+            if (run.plant == RecordPlant::AnalyticsLink ||
+                run.plant == RecordPlant::AttributionLink)
+                fs::create_symlink(outside, plantedFile, ec);
+            else
+                ::mkfifo(plantedFile.c_str(), 0600);
+            expect.allowedErrors.push_back(analyticsPlanted ? "Analytics: cannot write"
+                                                            : "Attribution: cannot write");
         }
         const int asideBefore = asideFiles(data);
         int torn = 0;
@@ -288,6 +366,10 @@ class Soaker {
             writeFile(dir / fmt::format("launch-{}.cmd", i), cmd + "\n");
         }
 
+        if (run.folderHeld) {
+            heldLaunch(argv, dir, data, i, fail);
+            return;
+        }
         const ChildResult r =
             RunChild(argv, dir / fmt::format("launch-{}.out", i),
                      dir / fmt::format("launch-{}.err", i), opt.runTimeout, run.killAfterWall);
@@ -329,12 +411,23 @@ class Soaker {
             if (!killedBefore && tornA + tornB > 0)
                 fail(fmt::format("{} torn lines in the analytics and attribution records",
                                  tornA + tornB));
-            if (analytics != rep.analyticsEvents)
+            // The planted record keeps nothing: the game plays on without it.
+            const bool analyticsKept = run.plant == RecordPlant::None || !analyticsPlanted;
+            const bool attributionKept = run.plant == RecordPlant::None || analyticsPlanted;
+            if (analyticsKept && analytics != rep.analyticsEvents)
                 fail(fmt::format("{} analytics events sent, {} recorded", rep.analyticsEvents,
                                  analytics));
-            if (attribution != rep.attributionEvents)
+            if (attributionKept && attribution != rep.attributionEvents)
                 fail(fmt::format("{} attribution events sent, {} recorded", rep.attributionEvents,
                                  attribution));
+        }
+        if (run.plant != RecordPlant::None) {
+            std::error_code ec;
+            if (outsideExists && readFile(outside) != "theirs\n")
+                fail("a record was written through a link to a file outside the data folder");
+            if (!outsideExists && fs::exists(outside))
+                fail("a record file was made outside the data folder");
+            fs::remove(plantedFile, ec);  // the next launch records again
         }
         if (r.killedOnPurpose) killedBefore = true;
         if (damaged) {
@@ -368,6 +461,7 @@ class Soaker {
         if (i > 0) ++t.restarts;
         if (r.killedOnPurpose) ++t.kills;
         if (run.tamper != StoreTamper::None) ++t.tampered;
+        if (run.plant != RecordPlant::None) ++t.planted;
         t.attempts += rep.attempts;
         t.clears += rep.clears;
         t.falls += rep.falls;
@@ -388,6 +482,10 @@ class Soaker {
             static_cast<unsigned long long>(opt.seed), t.sessions, t.launches, t.restarts, t.kills,
             t.tampered, t.attempts, t.clears, t.falls, t.landings, t.ads, t.purchases, t.simulated,
             wall);
+        std::printf(
+            "hostile folders: %ld launches on a folder another copy held, %ld with a "
+            "record file replaced by a link or a FIFO\n",
+            t.held, t.planted);
         std::string longest;
         for (const auto& [state, s] : t.longest) longest += fmt::format(" {} {:.2f}", state, s);
         std::printf("longest stretch outside a resting state (s):%s\n", longest.c_str());
