@@ -146,11 +146,19 @@ export class Game {
     this.trace = [];
     const started = Date.now();
     await this.page.goto(url);
-    await this.page.waitForFunction(
-      () => window.catroadPage && (window.catroadPage.failed || window.catroadPage.events['first-interactive-frame']),
-      null,
-      { timeout: 90_000 },
-    );
+    // The page may reload itself once (a new build taken at launch).
+    for (let attempt = 0; ; attempt++) {
+      try {
+        await this.page.waitForFunction(
+          () => window.catroadPage && (window.catroadPage.failed || window.catroadPage.events['first-interactive-frame']),
+          null,
+          { timeout: 90_000 },
+        );
+        break;
+      } catch (e) {
+        if (attempt > 0 || !/context was destroyed|navigat/i.test(String(e))) throw e;
+      }
+    }
     const page = await this.page.evaluate(() => window.catroadPage);
     assert.equal(page.failed, undefined, `the page failed: ${page.failed}`);
     return { loadMs: Date.now() - started, firstInteractiveMs: page.events['first-interactive-frame'] };

@@ -2,10 +2,13 @@
 // CSS pixels, device scale 3, touch only: not one mouse event), served by a plain static
 // file server with no special headers. It checks that the page installs as an app (the
 // manifest and its icons), plays stage 1 by touch, keeps its files for offline play,
-// starts again offline with the progress, and that a second tab never costs progress.
+// starts again offline with the progress, that a second tab never costs progress, and
+// that a new build is taken at the next launch, not in the middle of a stage.
 //
 // Environment (tests/browser/run.sh sets it): CATROAD_PHONE_URL (the page on the plain
-// server), CATROAD_WEB_ARTIFACTS (pictures go to its phone/ folder), CATROAD_CHROMIUM.
+// server), CATROAD_PHONE_SITE (the folder it serves, a copy of the build's site that the
+// test deploys a new version into), CATROAD_WEB_ARTIFACTS (pictures go to its phone/
+// folder), CATROAD_CHROMIUM.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -15,6 +18,7 @@ import { decodePng } from './png.mjs';
 import { Game, chromiumArgs, chromiumPath, findPatch, localOnly, region } from './game-page.mjs';
 
 const URL_BASE = process.env.CATROAD_PHONE_URL;
+const SITE = process.env.CATROAD_PHONE_SITE;
 const ARTIFACTS = path.join(process.env.CATROAD_WEB_ARTIFACTS || path.resolve('artifacts'), 'phone');
 const PHONE = {
   viewport: { width: 390, height: 844 },
@@ -24,6 +28,19 @@ const PHONE = {
   userAgent:
     'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0.0.0 Mobile Safari/537.36',
 };
+
+// Stands in for deploying a new build into the served folder: the same files under a new
+// version, as the build would write it for any changed file. Returns the new version.
+function deployNewVersion(site, oldVersion) {
+  const version = `${oldVersion.slice(0, 8)}deployed`;
+  for (const name of ['catroad-sw.js', 'catroad-build.json']) {
+    const file = path.join(site, name);
+    const text = fs.readFileSync(file, 'utf8');
+    assert.ok(text.includes(oldVersion), `${name} names the version`);
+    fs.writeFileSync(file, text.split(oldVersion).join(version));
+  }
+  return version;
+}
 
 // Counts the mouse events the page sees: a phone run must get none (touches that the
 // page lets turn into emulated mouse events would reach the game twice).
@@ -200,7 +217,7 @@ test('phone: installable, played by touch, offline, and one tab owns the progres
       await game.waitForState('Wait', 30_000);
       assert.equal(game.last((e) => e.ev === 'state' && String(e.to).startsWith('Legal')), null, 'no legal pages again');
       const coins = game.trace.filter((e) => e.ev === 'coins').at(-1);
-      if (figures.coins > 0) assert.equal(coins?.have, figures.coins, 'the coins are kept');
+      assert.equal(coins?.have, figures.coins, 'the coins are kept');
       await page.waitForTimeout(1200);
       const img = await game.shot('05-offline-reload');
       assert.ok(region(img, [0, 0.1, 1, 0.5]).colours > 20, 'the field and HUD are drawn');
@@ -248,7 +265,7 @@ test('phone: installable, played by touch, offline, and one tab owns the progres
       assert.ok(stage.no >= figures.stageSavedByFirstTab, `stage ${stage.no}, the first tab saved ${figures.stageSavedByFirstTab}`);
       await other.waitForState('Wait', 30_000);
       const coins = other.trace.filter((e) => e.ev === 'coins').at(-1);
-      if (figures.coins > 0) assert.ok(coins && coins.have >= figures.coins, 'the coins are kept');
+      assert.equal(coins?.have, figures.coins, "the first tab's coins are kept");
       const texts = other.trace.filter((e) => e.ev === 'text').map((e) => e.text);
       if (figures.bestScore)
         assert.ok(texts.some((x) => x.includes(String(figures.bestScore))), `the best score ${figures.bestScore} is shown`);
@@ -256,6 +273,45 @@ test('phone: installable, played by touch, offline, and one tab owns the progres
       assert.equal(state.page.dataLock, 'acquired');
       await second.waitForTimeout(1200);
       await other.shot('08-second-tab-took-over');
+    });
+
+    await t.test('a new build deployed mid-stage waits, and the next launch takes it', async () => {
+      assert.ok(SITE, 'CATROAD_PHONE_SITE names the served folder');
+      const other = new Game(second, ARTIFACTS);
+      await other.open(url);
+      await other.waitForState('Wait', 30_000);
+      const oldBuild = (await pageState(second)).page.build;
+      let from = other.trace.length;
+      const landing = await other.landOnNextBlock('touch');
+      assert.equal(landing.success, true);
+      await other.waitForState('Wait', 15_000, from + 1);
+      const stage = other.last((e) => e.ev === 'stage' && e.blocks);
+
+      // A new build on the server: the worker and the index name a new version.
+      const newBuild = deployNewVersion(SITE, oldBuild);
+      const waiting = await second.evaluate(async () => {
+        const reg = await navigator.serviceWorker.getRegistration();
+        await reg.update();
+        for (let i = 0; i < 100 && !reg.waiting; i++) await new Promise((r) => setTimeout(r, 100));
+        return !!reg.waiting;
+      });
+      assert.ok(waiting, 'the new build is installed and waits');
+      // The stage goes on in the running build: no reload, the same game.
+      from = other.trace.length;
+      const more = await other.landOnNextBlock('touch');
+      assert.equal(more.success, true, 'the stage goes on under the old build');
+      const now = await pageState(second);
+      assert.equal(now.page.build, oldBuild);
+      assert.equal(other.trace.filter((e) => e.ev === 'stage' && e.blocks).at(-1), stage, 'still the same stage');
+
+      // The next launch takes the new build and keeps the progress.
+      await other.open(url);
+      const after = await pageState(second);
+      assert.equal(after.page.build, newBuild, 'the launch runs the new build');
+      const caches = await second.evaluate(() => caches.keys());
+      assert.deepEqual(caches, [`catroad-${newBuild}`], "the old build's cache is gone");
+      const rebuilt = await other.waitFor((e) => e.ev === 'stage' && e.blocks, 'the stage build', 30_000);
+      assert.ok(rebuilt.no >= figures.stageSavedByFirstTab, 'the progress is kept');
     });
   } finally {
     fs.writeFileSync(path.join(ARTIFACTS, 'trace.jsonl'), game.trace.map((e) => JSON.stringify(e)).join('\n') + '\n');

@@ -99,8 +99,11 @@ if [ -z "$port" ]; then
   exit 1
 fi
 
-# The phone's server: nothing but files.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$build/site" >"$artifacts/plain-server.log" 2>&1 &
+# The phone's server: nothing but files, from a copy the test deploys a new version into.
+phone_site=$build/phone-site
+rm -rf "$phone_site"
+cp -r "$build/site" "$phone_site"
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$phone_site" >"$artifacts/plain-server.log" 2>&1 &
 pids+=($!)
 phone_port=""
 for _ in $(seq 1 100); do
@@ -117,6 +120,7 @@ fi
 python3 web/serve.py --sizes --dir "$build/site" | tee "$artifacts/sizes.txt"
 CATROAD_WEB_URL="http://127.0.0.1:$port/" \
   CATROAD_PHONE_URL="http://127.0.0.1:$phone_port/" \
+  CATROAD_PHONE_SITE="$PWD/$phone_site" \
   CATROAD_WEB_ARTIFACTS="$PWD/$artifacts" \
   CATROAD_DESKTOP_REFERENCE="${reference:+$PWD/$reference}" \
   node --test --test-concurrency=1 tests/browser/web.test.mjs tests/browser/phone.test.mjs
