@@ -67,22 +67,29 @@
   // --- a new build, at launch only ------------------------------------------------------
 
   // A build that arrived while the game was played waits. At launch, before anything is
-  // loaded, it takes over, unless another tab still runs the old one.
-  async function takeWaitingBuild() {
-    if (!('serviceWorker' in navigator)) return false;
+  // loaded, it takes over, unless another tab runs the game (it holds the saved progress:
+  // its files are not changed under it).
+  async function takeWaitingBuild(lockAnswer) {
+    if (!('serviceWorker' in navigator) || lockAnswer === 'held-elsewhere') return false;
     const reg = await navigator.serviceWorker.getRegistration();
     if (!reg || !reg.waiting || !navigator.serviceWorker.controller) return false;
     const answer = await new Promise((resolve) => {
       const channel = new MessageChannel();
       channel.port1.onmessage = (e) => resolve(e.data);
       reg.waiting.postMessage({ type: 'take-over-at-launch' }, [channel.port2]);
-      setTimeout(() => resolve({ activated: false }), 3000);
+      setTimeout(() => resolve({ activated: false }), 5000);
     });
     if (!answer.activated) return false;
     await new Promise((resolve) => {
       navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
-      setTimeout(resolve, 3000);
+      setTimeout(resolve, 5000);
     });
+    try {
+      sessionStorage.setItem('catroad-build-taken-at-launch', String(Date.now()));
+    } catch (e) {
+      // no session storage: nothing to tell the next document
+    }
+    if (page.releaseDataLock) page.releaseDataLock();
     location.reload();
     return true;
   }
@@ -213,13 +220,19 @@
   }
 
   async function launch() {
-    if (await takeWaitingBuild()) return;
+    const lock = await askForTheDataLock();
+    if (await takeWaitingBuild(lock)) return;
+    try {
+      page.buildTakenAtLaunch = sessionStorage.getItem('catroad-build-taken-at-launch');
+      sessionStorage.removeItem('catroad-build-taken-at-launch');
+    } catch (e) {
+      // no session storage
+    }
     if (!document.createElement('canvas').getContext('webgl2')) {
       fail(texts.noWebGl);
       return;
     }
     progress(0, 1);
-    const lock = askForTheDataLock();
     let build;
     try {
       build = await fetchJson('catroad-build.json');
@@ -244,7 +257,7 @@
     progress(total, total);
     await keepForOffline(build.version, { 'catroad.js': script, 'catroad.wasm': wasm, 'catroad.data': data });
     registerServiceWorker();
-    startGame(build, wasm, data, script, await lock);
+    startGame(build, wasm, data, script, lock);
   }
 
   // Ask the browser to keep the saved progress under storage pressure; it may say no.

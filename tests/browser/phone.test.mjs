@@ -307,6 +307,7 @@ test('phone: installable, played by touch, offline, and one tab owns the progres
       // The next launch takes the new build and keeps the progress.
       await other.open(url);
       const after = await pageState(second);
+      assert.ok(after.page.buildTakenAtLaunch, 'the launch took the waiting build and reloaded once');
       assert.equal(after.page.build, newBuild, 'the launch runs the new build');
       const caches = await second.evaluate(() => caches.keys());
       assert.deepEqual(caches, [`catroad-${newBuild}`], "the old build's cache is gone");
