@@ -1,7 +1,8 @@
 // The web build's figures, from what a headless Chromium really does with the site:
-//   - the first visit's download: every response body a plain static server (this one: no
-//     special headers, no compression) sent to a fresh browser, page and service worker
-//     alike, as sent (raw) and as gzip -9 would have sent it;
+//   - the first visit's download: every response body a plain static server (this one:
+//     Last-Modified and 304 as python3 -m http.server, no compression, no other headers)
+//     sent to a fresh browser, page and service worker alike, as sent (raw) and as gzip -9
+//     would have sent it;
 //   - navigation to the first interactive frame (the game scene's first drawn frame, on the
 //     page's clock, which starts at navigation): online on a first visit, and offline on a
 //     reload served by the service worker; the median of RUNS.
@@ -50,10 +51,20 @@ const server = http.createServer((req, res) => {
     sent.push({ name, bytes: 0, gzip: 0, status: 404 });
     return;
   }
+  // As python3 -m http.server does: Last-Modified, and 304 for a copy the browser has.
+  const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+  const since = Date.parse(req.headers['if-modified-since'] || '');
+  if (!Number.isNaN(since) && modified.getTime() <= since) {
+    res.writeHead(304, { 'Last-Modified': modified.toUTCString() });
+    res.end();
+    sent.push({ name, bytes: 0, gzip: 0, status: 304 });
+    return;
+  }
   const body = fs.readFileSync(file);
   res.writeHead(200, {
     'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
     'Content-Length': body.length,
+    'Last-Modified': modified.toUTCString(),
   });
   res.end(body);
   sent.push({ name, bytes: body.length, gzip: gzipSize(file, body), status: 200 });
@@ -135,13 +146,14 @@ if (jsonOut) fs.writeFileSync(jsonOut, JSON.stringify(figures, null, 2) + '\n');
 const row = (a, b, c) => console.log(`| ${a.padEnd(56)} | ${String(b).padStart(14)} | ${c.padEnd(10)} |`);
 const mb = (b) => (b / 1048576).toFixed(2);
 console.log('');
-console.log(`Web build (headless Chromium, phone emulation, plain static server; median of ${runs})`);
+console.log(`Web build (headless Chromium as a phone, plain static server; times from navigation, median of ${runs})`);
 console.log('');
 row('figure', 'value', 'unit');
 console.log(`|${'-'.repeat(58)}|${'-'.repeat(16)}|${'-'.repeat(12)}|`);
-row(`first visit download, raw (${download.length} requests)`, mb(raw), 'MB');
+const full = download.filter((r) => r.status === 200).length;
+row(`first visit download, raw (${download.length} requests, ${full} with a body)`, mb(raw), 'MB');
 row('first visit download, gzip -9', mb(gz), 'MB');
 for (const r of [...download].sort((a, b) => b.bytes - a.bytes).slice(0, 3))
   row(`  ${r.name}, raw / gzip -9`, `${mb(r.bytes)} / ${mb(r.gzip)}`, 'MB');
-row('navigation to first interactive frame, online, first visit', median(online).toFixed(0), 'ms');
-row('navigation to first interactive frame, offline reload', median(offline).toFixed(0), 'ms');
+row('to first interactive frame, online (first visit)', median(online).toFixed(0), 'ms');
+row('to first interactive frame, offline (reload)', median(offline).toFixed(0), 'ms');

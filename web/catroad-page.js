@@ -97,22 +97,25 @@
   // --- one tab owns the progress --------------------------------------------------------
 
   // The game asks for the answer when it starts (Module.catroadDataLock). The lock is held
-  // until the page goes; a tab that did not get it never writes the saved progress.
+  // until the page goes; a tab that did not get it never writes the saved progress. A tab
+  // that is going (closed, or this one reloading) lets go a moment after, so the page
+  // waits that long before it calls the game open elsewhere.
+  const LOCK_WAIT_MS = 2000;
   function askForTheDataLock() {
-    if (!navigator.locks || !navigator.locks.request) return Promise.resolve('unavailable');
+    if (!navigator.locks || !navigator.locks.request || typeof AbortController === 'undefined')
+      return Promise.resolve('unavailable');
     return new Promise((resolve) => {
+      const giveUp = new AbortController();
+      const timer = setTimeout(() => giveUp.abort(), LOCK_WAIT_MS);
       navigator.locks
-        .request('catroad-saved-progress', { ifAvailable: true }, (lock) => {
-          if (!lock) {
-            resolve('held-elsewhere');
-            return undefined;
-          }
+        .request('catroad-saved-progress', { signal: giveUp.signal }, () => {
+          clearTimeout(timer);
           resolve('acquired');
           return new Promise((release) => {
             page.releaseDataLock = release;
           });
         })
-        .catch(() => resolve('unavailable'));
+        .catch((e) => resolve(e && e.name === 'AbortError' ? 'held-elsewhere' : 'unavailable'));
     });
   }
 

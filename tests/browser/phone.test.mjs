@@ -43,11 +43,18 @@ function deployNewVersion(site, oldVersion) {
 }
 
 // Counts the mouse events the page sees: a phone run must get none (touches that the
-// page lets turn into emulated mouse events would reach the game twice).
-function countMouseEvents() {
+// page lets turn into emulated mouse events would reach the game twice). Keeps what the
+// page asks of the vibrator.
+function watchThePage() {
   window.catroadMouseEvents = 0;
   for (const type of ['mousedown', 'mouseup', 'click'])
     window.addEventListener(type, () => window.catroadMouseEvents++, { capture: true });
+  window.catroadVibrations = [];
+  const vibrate = navigator.vibrate ? navigator.vibrate.bind(navigator) : null;
+  navigator.vibrate = (pattern) => {
+    window.catroadVibrations.push(pattern);
+    return vibrate ? vibrate(pattern) : false;
+  };
 }
 
 // Lands on every block left of the stage, then taps Play on the result dialog; returns the
@@ -83,6 +90,7 @@ async function pageState(page) {
     storage: window.Module && window.Module.catroadStorage,
     audio: window.Module && window.Module.catroadAudioState ? window.Module.catroadAudioState() : 'none',
     mouseEvents: window.catroadMouseEvents,
+    vibrations: window.catroadVibrations,
   }));
 }
 
@@ -91,7 +99,7 @@ test('phone: installable, played by touch, offline, and one tab owns the progres
   fs.mkdirSync(ARTIFACTS, { recursive: true });
   const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: chromiumArgs() });
   const context = await browser.newContext(PHONE);
-  await context.addInitScript(countMouseEvents);
+  await context.addInitScript(watchThePage);
   await localOnly(context);
   const page = await context.newPage();
   const game = new Game(page, ARTIFACTS);
@@ -181,6 +189,10 @@ test('phone: installable, played by touch, offline, and one tab owns the progres
       figures.coins = game.last((e) => e.ev === 'prefs' && e.key === 'userHaveCoinNum')?.value ?? 0;
       const state = await pageState(page);
       assert.equal(state.mouseEvents, 0, 'the page saw no mouse events');
+      // Every vibration the game asked for reached the browser's vibrator, as asked.
+      const asked = game.trace.filter((e) => e.ev === 'vibrate').map((e) => e.ms);
+      assert.ok(asked.length > 0, 'the landings vibrate');
+      assert.deepEqual(state.vibrations, asked);
     });
 
     await t.test('the service worker keeps every file of the build', async () => {
