@@ -42,7 +42,9 @@ BlockParts makeParts(float w) {
     const float top = BLOCK_TOP_Y;
     p.floor = Mesh::Box({w, 0.04f, w}, {0, top - 0.02f, 0});
     p.body = Mesh::Box({w, 0.5f, w}, {0, top - 0.04f - 0.25f, 0});
-    p.line = Mesh::Box({w + 0.03f, 0.05f, w + 0.03f}, {0, top - 0.07f, 0});
+    // The rim stands out from the sides right under the floor: a thin step of body colour
+    // between the two would be under a pixel wide and break up into dots.
+    p.line = Mesh::Box({w + 0.06f, 0.05f, w + 0.06f}, {0, top - 0.065f, 0});
     p.column = Mesh::Box({w * 0.92f, 4.0f, w * 0.92f}, {0, top - 0.54f - 2.0f, 0});
     p.marker = Mesh::Box({w * 0.7f, 0.004f, w * 0.7f}, {0, top + 0.002f, 0});
     // A flag pole in the far corner and, on the second decoration, a lamp post.
