@@ -12,7 +12,7 @@ namespace GameScene {
 const char* StageCsvReader::BUILT_IN_LAYOUT =
     "0,L,1,No,No\n"
     "1,L,2,No,No\n"
-    "2,L,1,No,No\n";
+    "2,L,0,No,No\n";
 
 std::string StageCsvReader::FilePath(int32_t stageId) {
     return "StageDataCsv/stage_csv_" + std::to_string(stageId);

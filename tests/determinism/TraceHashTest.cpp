@@ -67,7 +67,7 @@ wait 8
 autoplay perfect
 wait 8
 autoplay off
-wait 5
+wait 3
 tap BtBonusTap
 wait 12
 tap BtPlay

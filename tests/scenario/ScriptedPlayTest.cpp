@@ -166,7 +166,7 @@ wait 8
 autoplay perfect
 wait 8
 autoplay off
-wait 5
+wait 3
 tap BtBonusTap    # watch a video for twice the coins
 wait 12
 tap BtPlay
@@ -237,7 +237,7 @@ wait 8
 autoplay perfect
 wait 8
 autoplay off
-wait 5
+wait 3
 tap BtBonusTap
 wait 12
 tap BtPlay

@@ -530,7 +530,8 @@ TEST_F(WindowGame, SoundEffectsAreHeardWhenTheTracePlaysThem) {
         // search window would find its neighbours too.
         const bool series = lastEffect >= 0 && at - lastEffect < 0.45;
         lastEffect = at;
-        if (series || t.value("volume", 0.0) < 0.5 || at < 0.5 || at > length - 0.5) continue;
+        // The last second may not reach the recording before the game exits.
+        if (series || t.value("volume", 0.0) < 0.5 || at < 0.5 || at > length - 1.0) continue;
         SCOPED_TRACE(t.dump());
         const std::vector<float>& clip = clipOf(t.value("name", ""));
         ASSERT_FALSE(clip.empty()) << "the clip's file cannot be read";
@@ -573,7 +574,7 @@ const char* AD_SCRIPT =
     "autoplay perfect\n"
     "wait 8\n"
     "autoplay off\n"
-    "wait 5\n"
+    "wait 3\n"
     "tap BtBonusTap\n"  // the coin video, closed before its end
     "wait 5\n";
 constexpr double AD_RUN_SECONDS = 34.0;

@@ -32,6 +32,8 @@ CAM_Y, CAM_BACK, FIRST_CAM_Z = 10.0, 6.0, -3.0
 TAN_HALF_FOV = math.tan(math.radians(30))
 ASPECT = 9 / 16
 MARGIN = 0.10
+# The clear is framed round the goal: its centre stays in the middle 70 % of the frame.
+GOAL_LIMIT = 0.70
 
 
 def layout(rows):
@@ -95,7 +97,7 @@ def framing(bl, whole):
             cam_z = FIRST_CAM_Z if k == 0 else here[1] - CAM_BACK
             ok = inside(here, cam_z, 1 - MARGIN)
             if whole and k == n - 1:
-                ok = ok and inside(here, cam_z, 1 - MARGIN, 0.3)
+                ok = ok and inside(here, cam_z, GOAL_LIMIT) and inside(here, cam_z, 1 - MARGIN, 0.3)
             if k + 1 < n:
                 ok = ok and all(inside(p, cam_z, 1 - MARGIN) for p in travel_points(bl[k + 1]))
             if k + 2 < n:
@@ -173,11 +175,12 @@ def csv(rows):
 T, F = True, False
 TEACH = {
     # 1: straight and still: learn to hold and release (a third block would leave the shot).
-    1: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F)],
+    # The goal's own length already leaves a block-wide gap; one more would push it aside.
+    1: [("L", 1, F, F), ("L", 2, F, F), ("L", 0, F, F)],
     # 2: longer gaps to judge; the row turns at the goal.
     2: [("L", 1, F, F), ("L", 2, F, F), ("L", 2, F, F), ("L", 1, T, F)],
     # 3: the row turns there and back.
-    3: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 1, T, F), ("L", 1, T, F)],
+    3: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 2, T, F), ("L", 1, T, F)],
     # 4: a zig-zag with varied gaps.
     4: [("L", 1, F, F), ("L", 2, F, F), ("L", 1, F, F), ("L", 2, T, F), ("L", 1, F, F),
         ("L", 1, T, F), ("L", 2, F, F), ("L", 1, T, F)],
@@ -191,8 +194,8 @@ TEACH = {
     7: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, F), ("L", 2, T, F), ("L", 2, T, T),
         ("M", 2, T, F), ("L", 2, F, F), ("M", 1, T, F), ("L", 1, F, F)],
     # 8: two sliding blocks, the first very small one.
-    8: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, T), ("L", 2, T, F), ("S", 2, F, F),
-        ("L", 2, T, F), ("M", 2, F, T), ("L", 2, T, F), ("L", 1, T, F)],
+    8: [("L", 1, F, F), ("L", 2, F, F), ("M", 2, F, T), ("L", 2, T, F), ("S", 2, T, F),
+        ("L", 2, T, F), ("M", 2, T, T), ("L", 2, T, F), ("L", 1, T, F)],
     # 9: longer gaps and more turns.
     9: [("L", 1, F, F), ("L", 2, F, F), ("M", 3, F, F), ("L", 2, T, F), ("M", 2, F, T),
         ("S", 2, T, F), ("L", 2, F, F), ("M", 3, T, F), ("L", 2, T, T), ("L", 1, T, F)],
