@@ -85,6 +85,20 @@ TEST_F(StageReaderFallback, StartRowFlagsDoNotReplaceTheFile) {
     }
 }
 
+// Framing is judged when stages are made, not when they are played: a row that drifts out
+// of shot is still built as it stands.
+TEST_F(StageReaderFallback, ARowOutOfShotIsStillItsOwnLayout) {
+    write(13, straight(3, 1));
+    const std::string drifting = straight(6, 2);
+    ASSERT_FALSE(StageCheck::CheckText(drifting).empty()) << "the case must drift out of shot";
+    write(12, drifting);
+    auto rows = reader.ResBlockPutData(12);
+    EXPECT_EQ(rows.size(), 6u);
+    EXPECT_EQ(reader.LastReadId(), 12);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
 TEST_F(StageReaderFallback, BrokenFileFallsBackWithinItsLevelAndIsLoggedOnce) {
     struct Case {
         const char* name;
