@@ -186,7 +186,9 @@ Samples fallWhoosh() {
         hz *= 1 + 0.012f * std::sin(TWO_PI * 6 * t);
         phase += hz / SAMPLE_RATE;
         const float a = static_cast<float>(TWO_PI * phase);
-        float env = SmoothStepF(0, 0.05f, t) * std::pow(1 - x, 1.6f);
+        // A quick lift as it tips over, then the fall at half that level.
+        float env = SmoothStepF(0, 0.012f, t) * (0.45f + 0.55f * std::exp(-t / 0.05f)) *
+                    std::pow(1 - x, 1.6f);
         out[static_cast<size_t>(i)] = (std::sin(a) + 0.18f * std::sin(2 * a)) * env;
     }
     finishOneShot(out, 0.002f, 0.06f);
