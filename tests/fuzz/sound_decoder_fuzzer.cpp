@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/platform/sdl/SoundDecoder.h"
+#include "engine/platform/windowed/SoundDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine::WavData out;
