@@ -499,6 +499,12 @@ class PrivateX {
             if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
     }
+    // SIGTERM lets Xvfb remove its lock and socket; a killed one leaves them behind and the
+    // display number looks taken to every later run on this machine.
+    ~PrivateX() {
+        server.Signal(SIGTERM);
+        server.Wait(5);
+    }
     bool Ok() const { return ok; }
     // The windowed game's environment: this display, software GL, no sound card; leak
     // checks off for the GL and X libraries (the headless runs check the game's own).
@@ -509,7 +515,7 @@ class PrivateX {
 
   private:
     std::string display;
-    GameTest::GameProcess server;  // killed with the object
+    GameTest::GameProcess server;
     bool ok = false;
 };
 
@@ -580,7 +586,8 @@ TEST_F(BadInput, DamagedFontIsRefusedOnceAndTheWindowPlaysOn) {
     } cases[] = {
         {"cut after its table directory", good.substr(0, 12 + 16 * 4)},
         {"cut in half", good.substr(0, good.size() / 2)},
-        {"one byte short", good.substr(0, good.size() - 1)},
+        // Tables are padded to four bytes, so four short always cuts into the last one.
+        {"four bytes short", good.substr(0, good.size() - 4)},
         {"garbled after the directory", garbled(300)},
         {"first table's offset past the end", withU32(12 + 8, 0x7FFFFFF0u)},
     };
