@@ -1,8 +1,5 @@
 #include "engine/host/Host.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -18,6 +15,7 @@ enum class ForcedNetwork : int { Probe, Online, Offline };
 struct HostState {
     // Atomic: the services' own threads ask too.
     std::atomic<ForcedNetwork> forcedNetwork{ForcedNetwork::Probe};
+    std::atomic<Host::NetworkProbe> networkProbe{nullptr};
     std::optional<std::string> language;
     std::optional<std::string> country;
     Host::VibrateHook vibrate;
@@ -28,21 +26,9 @@ HostState& state() {
     return s;
 }
 
-// Desktop reachability: some interface other than loopback is up.
 bool probeOnline() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool up = false;
-    for (ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr) continue;
-        if ((i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) &&
-            !(i->ifa_flags & IFF_LOOPBACK)) {
-            up = true;
-            break;
-        }
-    }
-    freeifaddrs(list);
-    return up;
+    const Host::NetworkProbe probe = state().networkProbe.load(std::memory_order_acquire);
+    return probe ? probe() : true;
 }
 
 // "ja_JP.UTF-8" -> language "ja", country "JP".
@@ -66,6 +52,9 @@ void Host::ForceOnline(bool online) {
 }
 void Host::ClearForcedNetwork() {
     state().forcedNetwork.store(ForcedNetwork::Probe, std::memory_order_release);
+}
+void Host::SetNetworkProbe(NetworkProbe probe) {
+    state().networkProbe.store(probe, std::memory_order_release);
 }
 
 std::string Host::SystemLanguage() {

@@ -14,6 +14,10 @@ class Host {
     // Any thread may ask.
     static void ForceOnline(bool online);
     static void ClearForcedNetwork();
+    // Unforced, the answer is the back end's: the probe it installs (the desktop looks at
+    // the machine's network interfaces). Without one the network counts as reachable.
+    using NetworkProbe = bool (*)();
+    static void SetNetworkProbe(NetworkProbe probe);
 
     // Two-letter lower-case language code, e.g. "ja", "en" (from --lang, LC_ALL, LANG).
     static std::string SystemLanguage();

@@ -24,6 +24,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Letterbox.h"
 #include "engine/platform/PointerRouter.h"
+#include "engine/platform/sdl/NetworkInterfaces.h"
 #include "engine/platform/windowed/OpenAlAudio.h"
 #include "engine/platform/windowed/Renderer.h"
 #include "engine/platform/windowed/Screenshots.h"
@@ -322,6 +323,7 @@ DesktopPlatform::~DesktopPlatform() {
         d.audio = nullptr;
     }
     Host::SetVibrateHook({});
+    Host::SetNetworkProbe(nullptr);
     if (d.haptic) SDL_HapticClose(d.haptic);
     if (d.context) {
         // GL objects go while their context is current.
@@ -414,6 +416,7 @@ bool DesktopPlatform::Open(int width, int height, bool fullscreen) {
         }
     }
     SDL_Haptic* haptic = d.haptic;
+    Host::SetNetworkProbe(&AnyNetworkInterfaceUp);
     Host::SetVibrateHook([haptic](long ms) {
         if (haptic) SDL_HapticRumblePlay(haptic, 0.6f, static_cast<Uint32>(std::max(0L, ms)));
     });
