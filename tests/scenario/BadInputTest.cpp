@@ -485,18 +485,29 @@ TEST_F(BadInput, MissingSoundsTexturesAndFontsLeaveAQuietPlainGame) {
 class PrivateX {
   public:
     explicit PrivateX(const fs::path& logDir) {
-        for (int n = 170; n < 240 && display.empty(); ++n)
-            if (!fs::exists(fmt::format("/tmp/.X{}-lock", n)) &&
-                !fs::exists(fmt::format("/tmp/.X11-unix/X{}", n)))
-                display = fmt::format(":{}", n);
-        if (display.empty() ||
-            !server.StartProgram(
-                "Xvfb", {display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"}, logDir))
-            return;
-        const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
-        for (int i = 0; i < 200 && !ok; ++i) {
-            ok = fs::exists(socket);
-            if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        // Parallel tests race for the same free number: the loser's Xvfb exits at once while
+        // the winner's socket appears, so only a server of our own still running counts.
+        for (int n = 170; n < 240 && !ok; ++n) {
+            if (fs::exists(fmt::format("/tmp/.X{}-lock", n)) ||
+                fs::exists(fmt::format("/tmp/.X11-unix/X{}", n)))
+                continue;
+            display = fmt::format(":{}", n);
+            if (!server.StartProgram(
+                    "Xvfb", {display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"}, logDir))
+                return;
+            const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
+            for (int i = 0; i < 200 && !ok && server.Running(); ++i) {
+                ok = fs::exists(socket);
+                if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            if (ok) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                ok = server.Running();
+            }
+            if (!ok) {
+                server.Kill();
+                server.Wait(5);
+            }
         }
     }
     // SIGTERM lets Xvfb remove its lock and socket; a killed one leaves them behind and the

@@ -100,6 +100,15 @@ class GameProcess {
         return rc == 0;
     }
 
+    // True while the child has not ended; reaps it once it has.
+    bool Running() {
+        if (pid <= 0) return false;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) != pid) return true;
+        pid = -1;
+        return false;
+    }
+
     void Kill() { Signal(SIGKILL); }
     void Signal(int sig) {
         if (pid > 0) ::kill(pid, sig);
