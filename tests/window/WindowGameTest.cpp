@@ -130,6 +130,8 @@ GameRun launch(const std::string& prefix, const char* script,
     env.push_back("ALSOFT_DRIVERS=wave");
     env.push_back("ALSOFT_CONF=" + artifact(prefix + "_alsoft.conf").string());
     env.push_back("CATROAD_REPORT_FIRST_FRAME=1");
+    // Each screenshot's frame, drawn the cheap way, is also drawn in full and compared.
+    env.push_back("CATROAD_CHECK_REDRAW=1");
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -247,6 +249,30 @@ TEST_F(WindowGame, RunsToTheEndAndReportsItsFigures) {
     int taken = 0;
     for (const Shot& s : r.shots) taken += s.at >= 0 ? 1 : 0;
     EXPECT_EQ(taken, static_cast<int>(r.shots.size())) << "every screenshot is written";
+}
+
+TEST_F(WindowGame, FramesRedrawnOnlyWhereTheyChangedEqualFramesDrawnInFull) {
+    bool partial = false;
+    int checks = 0, cheap = 0;
+    for (const json& t : Trace()) {
+        if (t.value("ev", "") != "log") continue;
+        const std::string text = t.value("text", "");
+        if (text == "render: redrawing only what changes") partial = true;
+        long differ = -1, total = 0, redrawn = 0;
+        if (std::sscanf(text.c_str(),
+                        "redraw-check: %ld of %ld pixels differ from the whole frame (%ld redrawn)",
+                        &differ, &total, &redrawn) != 3)
+            continue;
+        ++checks;
+        EXPECT_EQ(differ, 0) << "at " << t.value("t", 0.0) << " s: " << text;
+        if (redrawn < total) ++cheap;
+    }
+    if (!partial) GTEST_SKIP() << "this window system swaps whole frames";
+    // Every screenshot of the run is a moment compared: the legal pages, play, the dialogs.
+    EXPECT_GE(checks, static_cast<int>(run().shots.size()) - 2);
+    // The comparison means something only for frames redrawn in part: waiting on the legal
+    // pages and for a touch, the cat's walk.
+    EXPECT_GE(cheap, 5) << cheap << " of " << checks << " frames were redrawn in part";
 }
 
 TEST_F(WindowGame, LegalPagesShowAPanelWithTextAndTheAgreeButton) {

@@ -231,6 +231,7 @@ bool WindowRender::opened = false;
 
 TEST_F(WindowRender, DrawsTheSceneTheCanvasesAndTheirThreeDObjects) {
     frames(5);
+    platform->RedrawWhole();  // the draw counts below are a whole frame's
     Png p = shot("render_scene.png");
     ASSERT_TRUE(p.px) << "no screenshot";
     ASSERT_EQ(p.w, WIDTH);

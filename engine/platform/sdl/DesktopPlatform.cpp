@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "engine/platform/Letterbox.h"
 #include "engine/platform/PointerRouter.h"
 #include "engine/platform/sdl/NetworkInterfaces.h"
+#include "engine/platform/sdl/SubBufferPresent.h"
 #include "engine/platform/windowed/OpenAlAudio.h"
 #include "engine/platform/windowed/Renderer.h"
 #include "engine/platform/windowed/Screenshots.h"
@@ -71,7 +73,10 @@ struct DesktopPlatform::Impl {
     SDL_Haptic* haptic = nullptr;
     std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
     Screenshots shots;
-    std::vector<uint8_t> readback;
+    std::vector<uint8_t> readback, cheapFrame;
+    SubBufferPresent subBuffer;
+    bool checkRedraw = false;  // each screenshot's frame is compared with a whole redraw
+    bool swapNext = true;
     GameArea area;
     int drawableW = 1, drawableH = 1, windowW = 1, windowH = 1;
     bool quit = false;
@@ -95,7 +100,8 @@ struct DesktopPlatform::Impl {
     bool reportFirst = false, reportStats = false, firstReported = false;
     double statsLogAt = 5.0;
     int framesInSecond = 0;
-    double busySeconds = 0;  // frame work (game and drawing), without the pacing sleep
+    long redrawnInSecond = 0;  // pixels, summed over the frames of this second
+    double busySeconds = 0;    // frame work (game and drawing), without the pacing sleep
     Clock::time_point frameStart;
 
     // Lines from Open, before the game has set up its log sinks: kept for the first frame.
@@ -110,6 +116,9 @@ struct DesktopPlatform::Impl {
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
         SDL_GetWindowSize(window, &windowW, &windowH);
         area = Letterbox::Fit(drawableW, drawableH);
+        // The driver resizes its back buffer at a swap: swap once, then draw whole.
+        swapNext = true;
+        renderer->Invalidate();
         float dpi = 160.0f;
         float ddpi = 0;
         if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 &&
@@ -127,6 +136,7 @@ struct DesktopPlatform::Impl {
     void setHidden(bool h) {
         if (h == hidden) return;
         hidden = h;
+        if (!h) renderer->Invalidate();
         AudioBackend::Current().SetMuted(AudioBackend::MuteCause::WindowHidden, h);
     }
 
@@ -186,6 +196,8 @@ struct DesktopPlatform::Impl {
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_EXPOSED:
+                        // The window system may have lost what was shown.
+                        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) renderer->Invalidate();
                         setHidden(false);
                         break;
                     default:
@@ -267,6 +279,45 @@ struct DesktopPlatform::Impl {
             Log::ErrorF("screenshot: cannot write {}", file);
     }
 
+    void readArea(std::vector<uint8_t>& out) {
+        out.resize(static_cast<size_t>(area.width) * static_cast<size_t>(area.height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     out.data());
+    }
+
+    // Draws the frame just drawn the cheap way again in full and logs how many pixels differ.
+    const std::vector<PixelRect>* checkAgainstWhole(const Scene* scene) {
+        readArea(cheapFrame);
+        const long cheap = renderer->Stats().redrawnPixels;
+        renderer->Invalidate();
+        const std::vector<PixelRect>* drawn =
+            &renderer->DrawFrame(scene, area, drawableW, drawableH);
+        readArea(readback);
+        long differ = 0;
+        for (size_t i = 0; i + 3 < readback.size(); i += 4)
+            if (std::memcmp(&readback[i], &cheapFrame[i], 4) != 0) ++differ;
+        Log::InfoF("redraw-check: {} of {} pixels differ from the whole frame ({} redrawn)", differ,
+                   static_cast<long>(area.width) * area.height, cheap);
+        return drawn;
+    }
+
+    void present(const std::vector<PixelRect>& drawn) {
+        if (!renderer->PartialRedraw() || swapNext) {
+            SDL_GL_SwapWindow(window);
+            // What the back buffer holds after a swap is undefined.
+            if (renderer->PartialRedraw()) renderer->Invalidate();
+            swapNext = false;
+            return;
+        }
+        for (const PixelRect& r : drawn) {
+            if (r == PixelRect{0, 0, area.width, area.height})
+                subBuffer.Copy(0, 0, drawableW, drawableH);  // the bars too
+            else
+                subBuffer.Copy(area.x + r.x0, area.y + r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        }
+    }
+
     void pace() {
         int fps = Time::TargetFrameRate();
         if (fps <= 0) fps = 60;
@@ -291,16 +342,19 @@ struct DesktopPlatform::Impl {
         }
         const auto now = Clock::now();
         ++framesInSecond;
+        redrawnInSecond += st.redrawnPixels;
         busySeconds += std::chrono::duration<double>(now - frameStart).count();
         if (now - lastStats >= std::chrono::seconds(1)) {
             if (reportStats)
                 std::fprintf(stderr,
                              "render-stats fps %d busy-ms %.2f draw-calls %d instances %d "
-                             "ui-vertices %d particles %d\n",
+                             "ui-vertices %d particles %d redrawn-px-mean %ld\n",
                              framesInSecond, busySeconds * 1000.0 / std::max(1, framesInSecond),
-                             st.drawCalls, st.instances, st.uiVertices, st.particles);
+                             st.drawCalls, st.instances, st.uiVertices, st.particles,
+                             redrawnInSecond / std::max(1, framesInSecond));
             lastStats = now;
             framesInSecond = 0;
+            redrawnInSecond = 0;
             busySeconds = 0;
         }
         double t = Time::RealtimeSinceStartup();
@@ -397,6 +451,11 @@ bool DesktopPlatform::Open(int width, int height, bool fullscreen) {
         d.early(LogLevel::Error, "window: the renderer could not be set up");
         return false;
     }
+    if (!envFlag("CATROAD_FULL_REDRAW") && d.subBuffer.Init()) {
+        d.renderer->SetPartialRedraw(true);
+        d.early(LogLevel::Info, "render: redrawing only what changes");
+    }
+    d.checkRedraw = envFlag("CATROAD_CHECK_REDRAW");
     d.fullscreen = fullscreen;
     d.updateSize();
 
@@ -448,6 +507,10 @@ bool DesktopPlatform::ScreenshotsPending() const {
     return impl->shots.Pending();
 }
 
+void DesktopPlatform::RedrawWhole() {
+    impl->renderer->Invalidate();
+}
+
 const RenderStats& DesktopPlatform::LastFrameStats() const {
     return impl->renderer->Stats();
 }
@@ -494,10 +557,13 @@ void DesktopPlatform::Present() {
     // Hidden, nothing is drawn, but due screenshots still are.
     const bool shotDue = d.shots.Pending();
     if (!d.hidden || shotDue) {
-        d.renderer->DrawFrame(scene, d.area, d.drawableW, d.drawableH);
-        d.shots.TakeDue(Time::RealtimeSinceStartup(),
-                        [&d](const std::string& file) { d.takeScreenshot(file); });
-        SDL_GL_SwapWindow(d.window);
+        const std::vector<PixelRect>* drawn =
+            &d.renderer->DrawFrame(scene, d.area, d.drawableW, d.drawableH);
+        d.shots.TakeDue(Time::RealtimeSinceStartup(), [&](const std::string& file) {
+            if (d.checkRedraw && d.renderer->PartialRedraw()) drawn = d.checkAgainstWhole(scene);
+            d.takeScreenshot(file);
+        });
+        d.present(*drawn);
     }
     d.report(scene);
     d.pace();

@@ -41,6 +41,8 @@ class DesktopPlatform : public Platform {
 
     // What the last frame cost.
     const RenderStats& LastFrameStats() const;
+    // The next frame is drawn whole, not just where it changed.
+    void RedrawWhole();
     int DrawCalls() const { return LastFrameStats().drawCalls; }
     bool ScreenshotsPending() const;
 

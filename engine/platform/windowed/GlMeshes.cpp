@@ -33,6 +33,14 @@ GlMeshes::~GlMeshes() {
 void GlMeshes::upload(const Mesh& m, GlMesh& g) {
     const size_t n = m.positions.size();
     scratch.resize(n * sizeof(Vertex));
+    ++g.uploads;
+    g.boundsMin = g.boundsMax = n ? m.positions[0] : Vector3{};
+    for (const Vector3& p : m.positions) {
+        g.boundsMin = {std::min(g.boundsMin.x, p.x), std::min(g.boundsMin.y, p.y),
+                       std::min(g.boundsMin.z, p.z)};
+        g.boundsMax = {std::max(g.boundsMax.x, p.x), std::max(g.boundsMax.y, p.y),
+                       std::max(g.boundsMax.z, p.z)};
+    }
     for (size_t i = 0; i < n; ++i) {
         Vertex v{};
         v.pos[0] = m.positions[i].x;

@@ -16,6 +16,8 @@ struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint32_t version = 0;
+    uint32_t uploads = 0;              // changes whenever the GPU copy does
+    Vector3 boundsMin{}, boundsMax{};  // of the positions, local
     std::weak_ptr<Mesh> owner;
 };
 

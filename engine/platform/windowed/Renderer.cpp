@@ -36,20 +36,30 @@ void Renderer::LoadFont() {
     Log::Warning("render: no font under resources/Font; texts are not drawn");
 }
 
-void Renderer::DrawFrame(const Scene* s, const GameArea& area, int dw, int dh) {
+void Renderer::SetPartialRedraw(bool on) {
+    partial = on;
+    damage.Invalidate();
+}
+
+void Renderer::survey(int w, int h) {
+    DrawKey whole;
+    whole.Add(w).Add(h).Add(overlayPanel.Showing()).Add(canvases.size());
+    scene.KeyWhole(whole);
+    for (const Canvas* c : canvases) whole.Add(c).Add(c->SortingOrder()).Add(c->WorldCamera());
+    damage.Begin(w, h, whole.Value());
+    scene.Survey(damage, w, h);
+    for (Canvas* c : canvases) ui.SurveyCanvas(*c, w, h, damage);
+    batch.SetSurvey(&damage);
+    overlayPanel.Draw(ui, w, h);
+    batch.SetSurvey(nullptr);
+    damage.End();
+}
+
+const std::vector<PixelRect>& Renderer::DrawFrame(const Scene* s, const GameArea& area, int dw,
+                                                  int dh) {
     stats.Reset();
     font.BeginFrame();
     if (!fontTried) LoadFont();
-
-    // The bars around the game area, then everything inside it.
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, dw, dh);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(area.x, area.y, area.width, area.height);
-    glScissor(area.x, area.y, area.width, area.height);
-    glEnable(GL_SCISSOR_TEST);
 
     canvases.clear();
     if (s) {
@@ -61,8 +71,49 @@ void Renderer::DrawFrame(const Scene* s, const GameArea& area, int dw, int dh) {
                  j > 0 && canvases[j - 1]->SortingOrder() > canvases[j]->SortingOrder(); --j)
                 std::swap(canvases[j - 1], canvases[j]);
     }
+    const size_t camCount = s ? scene.Cameras().size() : 0;
+
+    wholeFrame[0] = PixelRect{0, 0, area.width, area.height};
+    if (partial) survey(area.width, area.height);
+    const std::vector<PixelRect>& regions = partial ? damage.Regions() : wholeFrame;
+    // Black bars around the game area: cleared with a whole frame, never drawn over after.
+    const bool bars = area.x > 0 || area.y > 0 || area.width < dw || area.height < dh;
+    if (bars && regions.size() == 1 && regions[0] == wholeFrame[0]) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, dw, dh);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const PixelRect& r : regions) {
+        stats.redrawnPixels += r.Area();
+        drawPass(r, area, camCount);
+    }
+    scene.SetCull(SceneRenderer::EVERYWHERE);
+    batch.SetCull(SceneRenderer::EVERYWHERE);
+
+    if (++frames % 600 == 0) {
+        meshes.Sweep();
+        damage.Invalidate();  // a freed mesh's slot may come back as another
+    }
+    return regions;
+}
+
+void Renderer::drawPass(const PixelRect& region, const GameArea& area, size_t camCount) {
     const auto& cams = scene.Cameras();
-    const size_t camCount = s ? cams.size() : 0;
+    // A pass over part of the frame skips what lies wholly elsewhere.
+    const bool whole = region == wholeFrame[0];
+    scene.SetCull(whole ? SceneRenderer::EVERYWHERE : region);
+    batch.SetCull(whole ? SceneRenderer::EVERYWHERE : region);
+    glViewport(area.x, area.y, area.width, area.height);
+    glScissor(area.x + region.x0, area.y + region.y0, region.x1 - region.x0, region.y1 - region.y0);
+    glEnable(GL_SCISSOR_TEST);
+    // Black under a first camera that does not clear (the first camera's clear covers it).
+    if (camCount == 0 || cams[0]->clearFlags != Camera::ClearFlags::SolidColor) {
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (size_t ci = 0; ci < camCount; ++ci) {
         const Camera* cam = cams[ci];
         if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
@@ -87,8 +138,6 @@ void Renderer::DrawFrame(const Scene* s, const GameArea& area, int dw, int dh) {
     }
     overlayPanel.Draw(ui, area.width, area.height);
     glDisable(GL_SCISSOR_TEST);
-
-    if (++frames % 600 == 0) meshes.Sweep();
 }
 
 }  // namespace Engine

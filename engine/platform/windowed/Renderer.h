@@ -6,6 +6,7 @@
 
 #include "engine/platform/Letterbox.h"
 #include "engine/platform/windowed/FontAtlas.h"
+#include "engine/platform/windowed/FrameDamage.h"
 #include "engine/platform/windowed/GlMeshes.h"
 #include "engine/platform/windowed/GlTextures.h"
 #include "engine/platform/windowed/OverlayPanel.h"
@@ -30,11 +31,23 @@ class Renderer {
     void LoadFont();
     bool FontLoaded() const { return font.Loaded(); }
 
-    void DrawFrame(const Scene* scene, const GameArea& area, int drawableW, int drawableH);
+    // Draws the frame into the back buffer and returns the parts of the game area it redrew.
+    // With partial redraws on, only what changed since the last frame is redrawn (nothing
+    // at all when nothing did); the back buffer must then hold the last frame, so the
+    // caller presents without swapping. Off, every frame is drawn whole.
+    const std::vector<PixelRect>& DrawFrame(const Scene* scene, const GameArea& area, int drawableW,
+                                            int drawableH);
+    void SetPartialRedraw(bool on);
+    bool PartialRedraw() const { return partial; }
+    // The back buffer no longer holds the last frame: the next one is drawn whole.
+    void Invalidate() { damage.Invalidate(); }
     const RenderStats& Stats() const { return stats; }
     OverlayPanel& Panel() { return overlayPanel; }
 
   private:
+    void survey(int w, int h);
+    void drawPass(const PixelRect& region, const GameArea& area, size_t camCount);
+
     RenderStats stats;
     GlTextures textures;
     GlMeshes meshes;
@@ -44,6 +57,9 @@ class Renderer {
     UiRenderer ui{textures, scene, font, batch};
     OverlayPanel overlayPanel;
     std::vector<Canvas*> canvases;
+    FrameDamage damage;
+    std::vector<PixelRect> wholeFrame{PixelRect{}};
+    bool partial = false;
     bool fontTried = false;
     int64_t frames = 0;
 };

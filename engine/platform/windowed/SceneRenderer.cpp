@@ -1,6 +1,7 @@
 #include "engine/platform/windowed/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -104,7 +105,93 @@ uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// Pixels covered by the box [mn, mx] under `clip` (projection x view x world); the whole
+// area when part of it lies behind the eye.
+PixelRect projectBox(const Matrix4x4& clip, Vector3 mn, Vector3 mx, int w, int h) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    const float* m = clip.m;
+    for (int i = 0; i < 8; ++i) {
+        const float x = (i & 1) ? mx.x : mn.x, y = (i & 2) ? mx.y : mn.y, z = (i & 4) ? mx.z : mn.z;
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        if (cw <= 1e-4f) return {0, 0, w, h};
+        const float cx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / cw;
+        const float cy = (m[1] * x + m[5] * y + m[9] * z + m[13]) / cw;
+        x0 = std::min(x0, cx);
+        x1 = std::max(x1, cx);
+        y0 = std::min(y0, cy);
+        y1 = std::max(y1, cy);
+    }
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    auto px = [](float ndc, float size) { return (ndc * 0.5f + 0.5f) * size; };
+    // Far outside: clamp before converting, so huge values stay in range.
+    x0 = std::clamp(px(x0, fw), -1.0f, fw + 1);
+    x1 = std::clamp(px(x1, fw), -1.0f, fw + 1);
+    y0 = std::clamp(px(y0, fh), -1.0f, fh + 1);
+    y1 = std::clamp(px(y1, fh), -1.0f, fh + 1);
+    return {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+            static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+}
+
+void keyCamera(DrawKey& k, const Camera& c) {
+    k.Add(c.ViewMatrix().m).Add(c.ProjectionMatrix().m).Add(c.clearFlags);
+    k.Add(c.backgroundColor).Add(c.cullingMask).Add(c.depth);
+}
+
 }  // namespace
+
+void SceneRenderer::KeyWhole(DrawKey& k) const {
+    k.Add(cameras.size());
+    for (const Camera* c : cameras) keyCamera(k, *c);
+    k.Add(light != nullptr);
+    if (light) k.Add(lightWorld.m).Add(light->color).Add(light->ambient).Add(light->intensity);
+}
+
+void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
+    Matrix4x4 viewProj[8];
+    const size_t camCount = std::min<size_t>(cameras.size(), 8);
+    for (size_t c = 0; c < camCount; ++c)
+        viewProj[c] = cameras[c]->ProjectionMatrix() * cameras[c]->ViewMatrix();
+    if (cameras.size() > camCount) {  // more than any scene has: just redraw everything
+        damage.AddEverywhere(0);
+        return;
+    }
+    for (Item& it : items) {
+        DrawKey k;
+        k.Add(it.mesh).Add(it.mesh->uploads).Add(it.world.m).Add(it.color).Add(it.tiling);
+        k.Add(it.offset).Add(it.tex).Add(it.ramp).Add(it.layer).Add(it.queue).Add(it.target);
+        k.Add(it.blend).Add(it.sampler).Add(it.lit);
+        PixelRect where;
+        for (size_t c = 0; c < camCount; ++c)
+            if (cameras[c]->SeesLayer(it.layer))
+                where.Include(projectBox(viewProj[c] * it.world, it.mesh->boundsMin,
+                                         it.mesh->boundsMax, w, h));
+        it.screen = where;
+        damage.Add(k.Value(), where);
+    }
+    for (Emitter& e : emitters) {
+        const ParticleSystem& ps = *e.system;
+        const bool local = ps.simulationSpace == ParticleSystem::Space::Local;
+        DrawKey k;
+        k.Add(e.tex).Add(e.additive).Add(e.layer).Add(local).Add(ps.sizeEnd).Add(ps.alphaEnd);
+        k.Add(ps.colorEnd).Add(ps.ParticleCount());
+        if (local) k.Add(e.world.m);
+        PixelRect where;
+        // Half the diagonal of the largest sprite the particle can grow to.
+        const float grow = std::max(1.0f, ps.sizeEnd) * 0.7072f;
+        for (int i = 0; i < ps.ParticleCount(); ++i) {
+            const ParticleSystem::Particle& p = ps.Particles()[i];
+            k.Add(p.position).Add(p.age).Add(p.lifetime).Add(p.size).Add(p.rotation).Add(p.color);
+            const Vector3 pos = local ? e.world.MultiplyPoint(p.position) : p.position;
+            const float r = std::fabs(p.size) * grow + 1e-3f;
+            for (size_t c = 0; c < camCount; ++c)
+                if (cameras[c]->SeesLayer(e.layer))
+                    where.Include(projectBox(viewProj[c], pos - Vector3{r, r, r},
+                                             pos + Vector3{r, r, r}, w, h));
+        }
+        e.screen = where;
+        damage.Add(k.Value(), where);
+    }
+}
 
 SceneRenderer::SceneRenderer(GlTextures& t, GlMeshes& m, RenderStats& s)
     : textures(t), meshes(m), stats(s) {}
@@ -203,6 +290,7 @@ bool SceneRenderer::makeItem(const MeshRenderer& r, const Matrix4x4& world, int 
     it.lit =
         r.receiveLight && sh != "Unlit" && sh != "Shadow" && sh != "UI" && !contains(sh, "Unlit");
     it.depth = 0;
+    it.screen = EVERYWHERE;
     return true;
 }
 
@@ -227,7 +315,7 @@ void SceneRenderer::walk(const Transform& t, const Matrix4x4& parent) {
         } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
             if (ps->ParticleCount() > 0) {
                 const GlTexture& tex = textures.Get(ps->texture);
-                emitters.push_back({ps, world, o.Layer(), tex.id, ps->additive});
+                emitters.push_back({ps, world, o.Layer(), tex.id, ps->additive, EVERYWHERE});
             }
         } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
             cameras.push_back(cam);
@@ -372,7 +460,7 @@ void SceneRenderer::DrawCamera(const Camera& camera) {
     order.clear();
     for (size_t i = 0; i < items.size(); ++i) {
         Item& it = items[i];
-        if (!camera.SeesLayer(it.layer)) continue;
+        if (!camera.SeesLayer(it.layer) || it.screen.Intersect(cull).Empty()) continue;
         if (it.blend)
             it.depth = view.MultiplyPoint({it.world.m[12], it.world.m[13], it.world.m[14]}).z;
         order.push_back(static_cast<uint32_t>(i));
@@ -402,7 +490,8 @@ void SceneRenderer::DrawCamera(const Camera& camera) {
 void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewProj) {
     emitterOrder.clear();
     for (size_t i = 0; i < emitters.size(); ++i)
-        if (camera.SeesLayer(emitters[i].layer)) emitterOrder.push_back(static_cast<uint32_t>(i));
+        if (camera.SeesLayer(emitters[i].layer) && !emitters[i].screen.Intersect(cull).Empty())
+            emitterOrder.push_back(static_cast<uint32_t>(i));
     if (emitterOrder.empty()) return;
     const std::vector<Emitter>& em = emitters;
     std::sort(emitterOrder.begin(), emitterOrder.end(), [&em](uint32_t a, uint32_t b) {

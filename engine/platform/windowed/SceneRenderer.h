@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/windowed/FrameDamage.h"
 #include "engine/platform/windowed/GlMeshes.h"
 #include "engine/platform/windowed/GlProgram.h"
 #include "engine/platform/windowed/GlStreamBuffer.h"
@@ -36,6 +37,9 @@ class Light;
 
 class SceneRenderer {
   public:
+    // A cull rectangle that keeps everything.
+    static constexpr PixelRect EVERYWHERE{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
+
     SceneRenderer(GlTextures& textures, GlMeshes& meshes, RenderStats& stats);
     ~SceneRenderer();
     bool Init();
@@ -46,6 +50,14 @@ class SceneRenderer {
     // Cameras by depth, then scene order.
     const std::vector<const Camera*>& Cameras() const { return cameras; }
     const std::vector<Canvas*>& Canvases() const { return canvases; }
+
+    // For redrawing only what changed (after Collect): the state every pixel depends on
+    // (cameras, light), then one record per mesh and per particle system seen.
+    void KeyWhole(DrawKey& whole) const;
+    // Also notes where each is drawn, so a pass over part of the frame skips the others.
+    void Survey(FrameDamage& damage, int w, int h);
+    // Draws only what may touch `r` (what the survey placed elsewhere cannot).
+    void SetCull(PixelRect r) { cull = r; }
 
     // Draws what `camera` sees (clearing is the caller's).
     void DrawCamera(const Camera& camera);
@@ -69,6 +81,7 @@ class SceneRenderer {
         uint8_t blend;  // 0 opaque, 1 alpha, 2 additive
         GLuint sampler;
         bool lit;
+        PixelRect screen;  // where it may draw, once surveyed
     };
     struct Instance {
         float m[16];
@@ -82,6 +95,7 @@ class SceneRenderer {
         int layer;
         GLuint tex;
         bool additive;
+        PixelRect screen;
     };
     struct ParticleVertex {
         float pos[3];
@@ -119,6 +133,7 @@ class SceneRenderer {
     std::vector<Canvas*> canvases;
     const Light* light = nullptr;
     Matrix4x4 lightWorld;
+    PixelRect cull = EVERYWHERE;
 };
 
 }  // namespace Engine

@@ -225,7 +225,6 @@ void UiBatch::use(Program p, GLuint main, GLuint mask, GLuint wrap) {
 }
 
 void UiBatch::Add(const UiQuad& in) {
-    if (clip.Empty()) return;
     float minX = in.corners[0].x, maxX = minX, minY = in.corners[0].y, maxY = minY;
     for (const Vector2& c : in.corners) {
         minX = std::min(minX, c.x);
@@ -233,6 +232,24 @@ void UiBatch::Add(const UiQuad& in) {
         minY = std::min(minY, c.y);
         maxY = std::max(maxY, c.y);
     }
+    if (survey) {
+        DrawKey k;
+        k.Add(in.corners).Add(in.uv).Add(in.mask).Add(in.local).Add(in.halfW).Add(in.halfH);
+        k.Add(in.radius).Add(in.param).Add(in.mode).Add(in.color).Add(in.texture);
+        k.Add(in.maskTexture).Add(in.maskSampler).Add(clip.x0).Add(clip.y0).Add(clip.x1);
+        k.Add(clip.y1);
+        const Clip c = clip.Intersect({minX, minY, maxX, maxY});
+        survey->Add(k.Value(), c.Empty() ? PixelRect{}
+                                         : PixelRect{static_cast<int>(std::floor(c.x0)) - 1,
+                                                     static_cast<int>(std::floor(c.y0)) - 1,
+                                                     static_cast<int>(std::ceil(c.x1)) + 1,
+                                                     static_cast<int>(std::ceil(c.y1)) + 1});
+        return;
+    }
+    if (clip.Empty()) return;
+    if (maxX < static_cast<float>(cull.x0 - 1) || minX > static_cast<float>(cull.x1 + 1) ||
+        maxY < static_cast<float>(cull.y0 - 1) || minY > static_cast<float>(cull.y1 + 1))
+        return;
     // Quads wholly outside never reach the GPU (long documents in a scroll view).
     if (maxX <= clip.x0 || minX >= clip.x1 || maxY <= clip.y0 || minY >= clip.y1) return;
     if (maxX <= 0 || minX >= static_cast<float>(width) || maxY <= 0 ||
@@ -324,7 +341,7 @@ void UiBatch::emit(const UiQuad& q) {
 }
 
 void UiBatch::Flush() {
-    if (verts.empty()) return;
+    if (verts.empty() || survey) return;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/windowed/FrameDamage.h"
 #include "engine/platform/windowed/GlProgram.h"
 #include "engine/platform/windowed/GlStreamBuffer.h"
 #include "engine/platform/windowed/RenderStats.h"
@@ -55,6 +56,11 @@ class UiBatch {
     void Add(const UiQuad& q);
     void Flush();
     GLuint DiscTexture() const { return disc; }
+    // While set, quads are described to `damage` instead of drawn (nullptr: drawn).
+    void SetSurvey(FrameDamage* damage) { survey = damage; }
+    bool Surveying() const { return survey != nullptr; }
+    // Quads wholly outside `r` are left out (a pass over part of the frame).
+    void SetCull(PixelRect r) { cull = r; }
 
   private:
     enum Program { PLAIN, GLYPH, SHAPE, PROGRAMS };
@@ -82,6 +88,8 @@ class UiBatch {
     GLuint spriteSampler = 0, glyphSampler = 0, maskSampler = 0;
     int width = 1, height = 1;
     Clip clip;
+    FrameDamage* survey = nullptr;
+    PixelRect cull{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
 };
 
 }  // namespace Engine

@@ -45,9 +45,17 @@ UiRenderer::UiRenderer(GlTextures& t, SceneRenderer& s, FontAtlas& f, UiBatch& b
     : textures(t), scene(s), font(f), batch(b) {}
 
 void UiRenderer::beforeQuads() {
-    if (!scene.HasExternal()) return;
+    if (batch.Surveying() || !scene.HasExternal()) return;
     batch.Flush();
     scene.FlushExternal(uiProjection(width, height));
+}
+
+void UiRenderer::SurveyCanvas(Canvas& canvas, int w, int h, FrameDamage& damage) {
+    survey = &damage;
+    batch.SetSurvey(&damage);
+    DrawCanvas(canvas, w, h);
+    batch.SetSurvey(nullptr);
+    survey = nullptr;
 }
 
 void UiRenderer::DrawCanvas(Canvas& canvas, int w, int h) {
@@ -117,6 +125,18 @@ void UiRenderer::walk(GameObject& o, const WalkState& parent, const Matrix4x4& p
         if (!c->Enabled()) continue;
         Component* comp = c.get();
         if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+            if (FrameDamage* d = survey) {
+                // Rare (the flying coin): wherever it is, a change redraws the frame.
+                DrawKey k;
+                k.Add(mr).Add(m3d.m).Add(s.alpha).Add(mr->GetMesh().get());
+                k.Add(mr->GetMesh() ? mr->GetMesh()->version : 0u);
+                const Material& m = mr->SharedMaterial();
+                k.Add(m.GetColor()).Add(m.GetFloat("_Target", 0)).Add(m.renderQueue);
+                if (const TextureSlot* t = m.GetTexture("_MainTex"))
+                    k.Add(t->tiling).Add(t->offset).Bytes(t->path.data(), t->path.size());
+                d->AddEverywhere(k.Value());
+                continue;
+            }
             batch.Flush();
             if (!depthCleared) {
                 glClear(GL_DEPTH_BUFFER_BIT);

@@ -26,6 +26,8 @@ class UiRenderer {
 
     // One canvas over a game area of `w` x `h` pixels.
     void DrawCanvas(Canvas& canvas, int w, int h);
+    // The same walk, describing what it would draw to `damage` instead.
+    void SurveyCanvas(Canvas& canvas, int w, int h, FrameDamage& damage);
 
     // Drawing helpers for screens the engine model does not hold (the ad panel),
     // in game-area pixels; call between Begin and End.
@@ -72,6 +74,7 @@ class UiRenderer {
     float factor = 1;  // canvas units to pixels
     int width = 1, height = 1;
     bool depthCleared = false;
+    FrameDamage* survey = nullptr;
 };
 
 }  // namespace Engine

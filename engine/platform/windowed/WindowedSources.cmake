@@ -4,6 +4,7 @@
 set(CATROAD_WINDOWED_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FadeTail.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FontAtlas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameDamage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlMeshes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlProgram.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlStreamBuffer.cpp

@@ -1,0 +1,79 @@
+#pragma once
+// Which part of the game area a frame must redraw. Before drawing, the renderer describes
+// the frame as records in drawing order: what is drawn (a key over everything that decides
+// its pixels) and where (a conservative pixel rectangle). Against the last frame's records,
+// every record whose key or place changed damages its old and its new rectangle; anything
+// that changes the whole picture (cameras, light, the area, the number of records) damages
+// all of it. Redrawing the damaged rectangle in full, with everything else kept, gives the
+// same pixels as drawing the whole frame. Far-apart changes (the cat and a dragonfly) make
+// separate rectangles, so the picture between them is not redrawn.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Engine {
+
+// Pixels [x0, x1) x [y0, y1) of the game area, origin lower-left.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    long Area() const { return Empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+    void Include(const PixelRect& o);
+    PixelRect Intersect(const PixelRect& o) const;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// FNV-1a over the bytes of what decides a record's pixels.
+class DrawKey {
+  public:
+    DrawKey& Bytes(const void* data, size_t n);
+    template <typename T>
+    DrawKey& Add(const T& v) {
+        return Bytes(&v, sizeof v);
+    }
+    uint64_t Value() const { return h; }
+
+  private:
+    uint64_t h = 1469598103934665603ull;
+};
+
+class FrameDamage {
+  public:
+    FrameDamage();
+    // Starts describing a frame of `w` x `h` pixels; `whole` keys the state every pixel
+    // depends on.
+    void Begin(int w, int h, uint64_t whole);
+    void Add(uint64_t key, PixelRect where);
+    void AddEverywhere(uint64_t key) { Add(key, Whole()); }
+    // Works out what to redraw: a few rectangles apart from each other, or the whole area
+    // (none: the frame is the last one again).
+    void End();
+    const std::vector<PixelRect>& Regions() const { return regions; }
+    bool WholeFrame() const { return regions.size() == 1 && regions[0] == Whole(); }
+    long Area() const;
+    // The next frame is redrawn whole (the picture was lost or is unknown).
+    void Invalidate() { valid = false; }
+
+    PixelRect Whole() const { return {0, 0, width, height}; }
+    // Slack around every damaged rectangle, in pixels, for edges that are smoothed.
+    static constexpr int MARGIN = 2;
+    // Each rectangle is a pass over the frame's draws: a few at most.
+    static constexpr size_t MAX_REGIONS = 3;
+    // Rectangles this close (in wasted pixels) are redrawn as one.
+    static constexpr long NEAR_PIXELS = 4096;
+
+  private:
+    struct Record {
+        uint64_t key;
+        PixelRect where;
+    };
+    void damage(PixelRect r);
+
+    std::vector<Record> last, now;
+    std::vector<PixelRect> regions;
+    uint64_t lastWhole = 0, nowWhole = 0;
+    int width = 0, height = 0, lastWidth = -1, lastHeight = -1;
+    bool valid = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/platform/windowed/FrameDamage.h"
+
+using Engine::FrameDamage;
+using Engine::PixelRect;
+
+namespace {
+
+constexpr int W = 540, H = 960, M = FrameDamage::MARGIN;
+
+struct Thing {
+    uint64_t key;
+    PixelRect where;
+};
+
+// One frame described to `d`; returns what it says to redraw.
+std::vector<PixelRect> frame(FrameDamage& d, const std::vector<Thing>& things, uint64_t whole = 7,
+                             int w = W, int h = H) {
+    d.Begin(w, h, whole);
+    for (const Thing& t : things) d.Add(t.key, t.where);
+    d.End();
+    return d.Regions();
+}
+
+PixelRect grown(PixelRect r) {
+    return {r.x0 - M, r.y0 - M, r.x1 + M, r.y1 + M};
+}
+
+const PixelRect CAT{200, 100, 260, 180}, COIN{400, 700, 420, 720}, SKY{0, 0, W, H};
+
+class Damage : public ::testing::Test {
+  protected:
+    void SetUp() override { frame(d, base); }
+    FrameDamage d;
+    std::vector<Thing> base{{1, SKY}, {2, CAT}, {3, COIN}};
+};
+
+TEST_F(Damage, TheFirstFrameIsWholeAndTheSameFrameAgainRedrawsNothing) {
+    FrameDamage fresh;
+    EXPECT_EQ(frame(fresh, base), std::vector<PixelRect>{SKY});
+    EXPECT_TRUE(fresh.WholeFrame());
+    EXPECT_TRUE(frame(fresh, base).empty());
+    EXPECT_EQ(fresh.Area(), 0);
+}
+
+TEST_F(Damage, AChangedThingRedrawsWhereItWasAndWhereItIs) {
+    auto moved = base;
+    moved[1] = {2, {210, 100, 270, 180}};  // the same cat a little to the right
+    EXPECT_EQ(frame(d, moved), std::vector<PixelRect>{grown({200, 100, 270, 180})});
+
+    auto recoloured = moved;
+    recoloured[2].key = 99;  // the coin turned: same place, other pixels
+    EXPECT_EQ(frame(d, recoloured), std::vector<PixelRect>{grown(COIN)});
+
+    auto offscreen = recoloured;
+    offscreen[2] = {98, {W + 50, 0, W + 80, 20}};  // clipped to nothing: only the old place
+    EXPECT_EQ(frame(d, offscreen), std::vector<PixelRect>{grown(COIN)});
+}
+
+TEST_F(Damage, ChangesFarApartStaySeparateNearOnesJoin) {
+    auto both = base;
+    both[1].key = 20;
+    both[2].key = 30;
+    auto regions = frame(d, both);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0], grown(CAT));
+    EXPECT_EQ(regions[1], grown(COIN));
+
+    // Two touching changes are one rectangle.
+    std::vector<Thing> pair{{1, SKY}, {2, {100, 100, 150, 150}}, {3, {150, 100, 200, 150}}};
+    frame(d, pair);
+    pair[1].key = 21;
+    pair[2].key = 31;
+    EXPECT_EQ(frame(d, pair), std::vector<PixelRect>{grown({100, 100, 200, 150})});
+}
+
+TEST_F(Damage, ManyScatteredChangesAreJoinedIntoAFewRectangles) {
+    std::vector<Thing> dots{{1, SKY}};
+    for (int i = 0; i < 8; ++i)
+        dots.push_back(
+            {static_cast<uint64_t>(10 + i), {i * 60, i * 110, i * 60 + 10, i * 110 + 10}});
+    frame(d, dots);
+    for (Thing& t : dots) t.key += 100;
+    dots[0].key = 1;  // the sky stays
+    auto regions = frame(d, dots);
+    ASSERT_LE(regions.size(), FrameDamage::MAX_REGIONS);
+    // Every changed dot is inside some rectangle.
+    for (size_t i = 1; i < dots.size(); ++i) {
+        bool covered = false;
+        for (const PixelRect& r : regions) covered |= r.Intersect(dots[i].where) == dots[i].where;
+        EXPECT_TRUE(covered) << "dot " << i;
+    }
+}
+
+TEST_F(Damage, WhatChangesThePictureEverywhereRedrawsItWhole) {
+    struct Case {
+        const char* what;
+        std::vector<Thing> things;
+        uint64_t whole;
+        int w, h;
+    };
+    auto bigger = base;
+    bigger[1] = {2, {0, 0, 500, 700}};  // more than half the area: one whole pass
+    const Case cases[] = {
+        {"the camera moved", base, 8, W, H},
+        {"something appeared", {{1, SKY}, {2, CAT}, {3, COIN}, {4, COIN}}, 7, W, H},
+        {"the window was resized", base, 7, W, H - 100},
+        {"most of the area changed", bigger, 7, W, H},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame(d, base);
+        auto regions = frame(d, c.things, c.whole, c.w, c.h);
+        const std::vector<PixelRect> whole{PixelRect{0, 0, c.w, c.h}};
+        EXPECT_EQ(regions, whole);
+    }
+    frame(d, base);
+    d.Invalidate();  // the window system lost the picture
+    EXPECT_EQ(frame(d, base), std::vector<PixelRect>{SKY});
+}
+
+}  // namespace
