@@ -80,7 +80,8 @@ std::string readAll(const fs::path& p) {
 // One run of the game in a window: artifacts/PREFIX_* hold its data folder, script, trace,
 // recorded sound and (with `shots`) a screenshot every SHOT_STEP seconds.
 GameRun launch(const std::string& prefix, const char* script,
-               const std::vector<std::string>& extraArgs, double seconds, bool shots) {
+               const std::vector<std::string>& extraArgs, double seconds, bool shots,
+               bool checkRedraw = false) {
     GameRun r;
     fs::create_directories(CATROAD_ARTIFACTS);
     const fs::path data = artifact(prefix + "_data");
@@ -131,7 +132,7 @@ GameRun launch(const std::string& prefix, const char* script,
     env.push_back("ALSOFT_CONF=" + artifact(prefix + "_alsoft.conf").string());
     env.push_back("CATROAD_REPORT_FIRST_FRAME=1");
     // Each screenshot's frame, drawn the cheap way, is also drawn in full and compared.
-    env.push_back("CATROAD_CHECK_REDRAW=1");
+    if (checkRedraw) env.push_back("CATROAD_CHECK_REDRAW=1");
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -251,10 +252,19 @@ TEST_F(WindowGame, RunsToTheEndAndReportsItsFigures) {
     EXPECT_EQ(taken, static_cast<int>(r.shots.size())) << "every screenshot is written";
 }
 
-TEST_F(WindowGame, FramesRedrawnOnlyWhereTheyChangedEqualFramesDrawnInFull) {
+// A run of its own, so the extra whole frames of the check do not disturb the sound's timing.
+GameRun& redrawRun() {
+    static GameRun r = launch("redraw", SCRIPT, {}, 20.0, true, true);
+    return r;
+}
+
+TEST(WindowRedraw, FramesRedrawnOnlyWhereTheyChangedEqualFramesDrawnInFull) {
+    const GameRun& r = redrawRun();
+    ASSERT_TRUE(r.started) << "cannot start " << CATROAD_EXE;
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     bool partial = false;
     int checks = 0, cheap = 0;
-    for (const json& t : Trace()) {
+    for (const json& t : r.trace) {
         if (t.value("ev", "") != "log") continue;
         const std::string text = t.value("text", "");
         if (text == "render: redrawing only what changes") partial = true;
@@ -269,7 +279,7 @@ TEST_F(WindowGame, FramesRedrawnOnlyWhereTheyChangedEqualFramesDrawnInFull) {
     }
     if (!partial) GTEST_SKIP() << "this window system swaps whole frames";
     // Every screenshot of the run is a moment compared: the legal pages, play, the dialogs.
-    EXPECT_GE(checks, static_cast<int>(run().shots.size()) - 2);
+    EXPECT_GE(checks, static_cast<int>(r.shots.size()) - 2);
     // The comparison means something only for frames redrawn in part: waiting on the legal
     // pages and for a touch, the cat's walk.
     EXPECT_GE(cheap, 5) << cheap << " of " << checks << " frames were redrawn in part";
