@@ -43,11 +43,9 @@ void PlayerController::Init() {
 
 void PlayerController::PlayerObjectRenew(int32_t nekoId) {
     if (nekoId < 0 || nekoId >= CAT_NUM || !meshObj) return;
-    const auto& meshes = manager->CatSelectController->CatMesh;
-    const size_t id = static_cast<size_t>(nekoId);
-    if (id < meshes.size() && meshes[id])
+    if (const auto& mesh = manager->CatSelectController->CatMeshOf(nekoId))
         if (auto* smr = meshObj->GetComponent<Engine::SkinnedMeshRenderer>())
-            smr->SetMesh(std::make_shared<Engine::Mesh>(*meshes[id]));
+            smr->SetMesh(std::make_shared<Engine::Mesh>(*mesh));
     if (!matCat) return;
     const std::string path = "Neko/Texture/MyCat_" + std::to_string(nekoId + 1);
     // A missing skin leaves the cat untextured.

@@ -197,4 +197,12 @@ void CatSelectController::OnDestroy() {
     punchGetCat.Kill();
 }
 
+const std::shared_ptr<Engine::Mesh>& CatSelectController::CatMeshOf(int catId) {
+    static const std::shared_ptr<Engine::Mesh> none;
+    if (catId < 0 || static_cast<size_t>(catId) >= CatMesh.size()) return none;
+    auto& mesh = CatMesh[static_cast<size_t>(catId)];
+    if (!mesh && catMeshLoader) mesh = catMeshLoader(catId);
+    return mesh;
+}
+
 }  // namespace GameScene

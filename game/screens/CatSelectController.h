@@ -4,6 +4,7 @@
 // bought cat, and the footer button that opens the dialog with its "affordable" badge.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,8 +65,12 @@ class CatSelectController : public Engine::Component {
     std::vector<GameScene::CatData> CatData;
     // The dialog's cells, index = cat id.
     std::vector<CatPartsController*> CatParts;
-    // Cat models, index = cat id (the player cat dresses from these).
+    // Cat models, index = cat id (the player cat dresses from these). Read on first use:
+    // a start shows only the equipped cat.
     std::vector<std::shared_ptr<Engine::Mesh>> CatMesh;
+    std::function<std::shared_ptr<Engine::Mesh>(int catId)> catMeshLoader;
+    // Model `catId`, read now if it has not been; nullptr for an id out of range.
+    const std::shared_ptr<Engine::Mesh>& CatMeshOf(int catId);
     Engine::GameObject* imgBuyActive = nullptr;
     Engine::GameObject* rectCatList = nullptr;
     Engine::GameObject* rectGetCat = nullptr;

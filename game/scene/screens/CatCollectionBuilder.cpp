@@ -62,13 +62,14 @@ void BuildCatCollection(GameObject& canvas, GameSceneManager& manager) {
     auto& cats = root.AddComponent<CatSelectController>();
     cats.manager = &manager;
     CatSelectController* cs = &cats;
-    for (int i = 0; i < CatSelectController::CAT_NUM; ++i) {
-        const std::string no = std::to_string(i + 1);
-        cats.ImgCatList.push_back(CAT_ICON_PREFIX + no);
+    for (int i = 0; i < CatSelectController::CAT_NUM; ++i)
+        cats.ImgCatList.push_back(CAT_ICON_PREFIX + std::to_string(i + 1));
+    cats.CatMesh.resize(CatSelectController::CAT_NUM);
+    cats.catMeshLoader = [](int id) {
         // The generated model, or a plain body when the assets were not generated.
-        auto mesh = Engine::Mesh::LoadObj(CAT_MESH_PREFIX + no);
-        cats.CatMesh.push_back(mesh ? mesh : SceneContent::MakeCatMesh());
-    }
+        auto mesh = Engine::Mesh::LoadObj(CAT_MESH_PREFIX + std::to_string(id + 1));
+        return mesh ? mesh : SceneContent::MakeCatMesh();
+    };
 
     // The footer's open button, bottom centre, with its "affordable" badge.
     GameObject& open = RoundButton("BtDialogOpen", root, BOTTOM, {0, 130}, {190, 190}, FOOTER_BT,

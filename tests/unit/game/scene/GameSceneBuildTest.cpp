@@ -105,15 +105,18 @@ TEST_F(GameSceneBuild, CatIsDressedAsTheEquippedCat) {
                     ->GetComponent<Engine::SkinnedMeshRenderer>();
     ASSERT_NE(smr, nullptr);
     EXPECT_EQ(tex(), "Neko/Texture/MyCat_1");  // cat 0, the one equipped on a fresh start
+    // Only the equipped cat's model has been read; the others wait until they are worn.
+    const auto& meshes = Manager().CatSelectController->CatMesh;
+    ASSERT_EQ(meshes.size(), 12u);
+    EXPECT_NE(meshes[0], nullptr);
+    for (size_t i = 1; i < meshes.size(); ++i) EXPECT_EQ(meshes[i], nullptr) << "cat " << i;
 
     player.PlayerObjectRenew(2);
     EXPECT_EQ(tex(), "Neko/Texture/MyCat_3");
-    const auto& meshes = Manager().CatSelectController->CatMesh;
-    if (meshes.size() > 2 && meshes[2]) {
-        // A copy of the collection's mesh, so the collection's own stays untouched.
-        EXPECT_NE(smr->GetMesh(), meshes[2]);
-        EXPECT_EQ(smr->GetMesh()->positions.size(), meshes[2]->positions.size());
-    }
+    ASSERT_NE(meshes[2], nullptr);
+    // A copy of the collection's mesh, so the collection's own stays untouched.
+    EXPECT_NE(smr->GetMesh(), meshes[2]);
+    EXPECT_EQ(smr->GetMesh()->positions.size(), meshes[2]->positions.size());
     const auto dressed = smr->GetMesh();
     for (int bad : {12, -1}) {
         SCOPED_TRACE(bad);
