@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Desktop figures of the game against an empty SDL2 + GLES window, both under a private
 # Xvfb with Mesa's software renderer (so the numbers are CPU-bound and comparable between
-# machines of one kind, not a statement about GPUs):
+# machines of one kind, not a statement about GPUs). Each round runs the game and the empty
+# window one after the other; every figure is the median over the rounds:
 #   - launch to first interactive frame (the program's own "first-interactive-frame")
-#   - CPU while idle: utime + stime from /proc/<pid>/stat over 5 s, in % of one core
-#   - draw calls per frame (the game's render-stats lines; the empty window draws none)
+#   - CPU while idle (waiting for the first touch) and while the bot plays stage 1:
+#     utime + stime of every thread from /proc/<pid>/stat over 4 s, in % of one core
 #   - peak memory: VmHWM from /proc/<pid>/status shortly before the end
-# Usage: bench/desktop_figures.sh [BUILD_DIR]   (default: build/release)
+#   - draw calls per frame and pixels redrawn per frame while idle (the game's
+#     render-stats lines; the empty window clears every pixel and draws nothing)
+# Usage: bench/desktop_figures.sh [BUILD_DIR [KV_FILE]]   (default: build/release)
+#   ROUNDS=N   rounds (default 5; BENCH_QUICK=1: 2)
+#   KV_FILE    also gets the medians as key=value lines, for scripts/bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
+kv_file=${2:-}
+rounds=${ROUNDS:-5}
+[ -n "${BENCH_QUICK:-}" ] && rounds=${ROUNDS:-2}
 game="$build/catroad"
 empty="$build/bench/empty_window/catroad_empty_window"
 for exe in "$game" "$empty"; do
@@ -33,44 +41,86 @@ export CATROAD_REPORT_FIRST_FRAME=1 CATROAD_REPORT_STATS=1
 ticks=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# stat_median NAME FIELD: median over the idle seconds of a render-stats field.
+stat_median() {
+    awk -v want="$2" '/^render-stats/ {for (i = 1; i < NF; ++i) if ($i == want) print $(i+1)}' \
+        "$work/$1.err" | tail -n +3 | sort -n | awk '{a[NR] = $1} END {print NR ? a[int((NR + 1) / 2)] : 0}'
+}
 
-# measure NAME CMD...: runs CMD for 10 s; prints "first idle_cpu draw_calls peak_mb".
+# measure NAME CMD...: runs CMD for 7 s; prints "first cpu peak_mb draw_calls redrawn_px".
 measure() {
     local name=$1
     shift
-    "$@" 2>"$work/$name.err" >/dev/null &
+    "$@" --seconds 7 --size 540x960 2>"$work/$name.err" >/dev/null &
     local pid=$!
-    sleep 3
+    sleep 2
     local c0 t0 c1 t1 hwm
     c0=$(cpu_ticks $pid)
     t0=$(date +%s.%N)
-    sleep 5
+    sleep 4
     c1=$(cpu_ticks $pid)
     t1=$(date +%s.%N)
-    sleep 1
+    sleep 0.5
     hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     wait $pid || true
-    local first calls
+    local first
     first=$(awk '/^first-interactive-frame/ {print $2; exit}' "$work/$name.err")
-    # Median of the per-second draw-call figures while idle.
-    calls=$(awk '/^render-stats/ {for (i = 1; i < NF; ++i) if ($i == "draw-calls") print $(i+1)}' \
-        "$work/$name.err" | tail -n +3 | sort -n | awk '{a[NR] = $1} END {print NR ? a[int((NR + 1) / 2)] : 0}')
-    awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v first="${first:-?}" \
-        -v calls="$calls" -v hwm="$hwm" \
-        'BEGIN {printf "%s %.1f %s %.1f\n", first, 100 * (c1 - c0) / hz / (t1 - t0), calls, hwm / 1024}'
+    awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v first="${first:-nan}" \
+        -v hwm="$hwm" -v calls="$(stat_median "$name" draw-calls)" \
+        -v px="$(stat_median "$name" redrawn-px-mean)" \
+        'BEGIN {printf "%s %.1f %.1f %s %s\n", first, 100 * (c1 - c0) / hz / (t1 - t0), hwm / 1024, calls, px}'
 }
 
-data="$work/data"
-# Idle = waiting for the first touch, with the legal pages already agreed to.
-read -r g_first g_cpu g_calls g_mem < <(measure game "$game" --data-dir "$data" --seconds 10 \
-    --pref userAgree=1 --pref userNowStageNo=2 --size 540x960)
-read -r e_first e_cpu e_calls e_mem < <(measure empty "$empty" --seconds 10 --size 540x960)
+for r in $(seq 1 "$rounds"); do
+    # Idle = waiting for the first touch, with the legal pages already agreed to.
+    measure idle "$game" --data-dir "$work/idle$r" --pref userAgree=1 --pref userNowStageNo=2 \
+        >>"$work/game_idle.txt"
+    measure empty "$empty" >>"$work/empty.txt"
+    # The bot plays stage 1 from a first start with the pages agreed to.
+    measure play "$game" --data-dir "$work/play$r" --pref userAgree=1 --autoplay perfect \
+        >>"$work/game_play.txt"
+done
 
-gpu=$(grep -m1 -o 'on [^"]*' "$work/game.err" 2>/dev/null || true)
-printf '\nDesktop figures (540 x 960 window, Xvfb, Mesa software rendering, %s cores)\n\n' "$(nproc)"
-printf '| %-36s | %10s | %12s |\n' "figure" "game" "empty window"
-printf '|%s|%s|%s|\n' "--------------------------------------" "------------" "--------------"
-printf '| %-36s | %10s | %12s |\n' "launch to first interactive frame, s" "$g_first" "$e_first"
-printf '| %-36s | %10s | %12s |\n' "CPU while idle, % of one core" "$g_cpu" "$e_cpu"
-printf '| %-36s | %10s | %12s |\n' "draw calls per frame (idle)" "$g_calls" "0"
-printf '| %-36s | %10s | %12s |\n' "peak memory (VmHWM), MB" "$g_mem" "$e_mem"
+# med FILE COLUMN: median of a column.
+med() {
+    awk -v c="$2" '$c != "nan" {print $c}' "$1" | sort -g |
+        awk '{a[NR] = $1} END {if (NR) print a[int((NR + 1) / 2)]; else print "nan"}'
+}
+g_first=$(med "$work/game_idle.txt" 1)
+e_first=$(med "$work/empty.txt" 1)
+g_cpu=$(med "$work/game_idle.txt" 2)
+e_cpu=$(med "$work/empty.txt" 2)
+p_cpu=$(med "$work/game_play.txt" 2)
+g_mem=$(med "$work/game_idle.txt" 3)
+p_mem=$(med "$work/game_play.txt" 3)
+e_mem=$(med "$work/empty.txt" 3)
+g_calls=$(med "$work/game_idle.txt" 4)
+g_px=$(med "$work/game_idle.txt" 5)
+# The higher of the two runs' peaks: playing loads more than waiting.
+g_peak=$(awk -v a="$g_mem" -v b="$p_mem" 'BEGIN {print (b > a) ? b : a}')
+
+ratio() { awk -v g="$1" -v e="$2" 'BEGIN { if (e + 0 > 0 && g != "nan") printf "%.2fx", g / e; else print "-" }'; }
+row() { printf '| %-48s | %10s | %12s | %8s |\n' "$1" "$2" "$3" "$4"; }
+printf '\nDesktop figures (540 x 960 window, Xvfb, Mesa software rendering, %s cores, median of %s rounds)\n\n' \
+    "$(nproc)" "$rounds"
+row "figure" "game" "empty window" "ratio"
+printf '|%s|%s|%s|%s|\n' "--------------------------------------------------" "------------" "--------------" "----------"
+row "launch to first interactive frame, s" "$g_first" "$e_first" "$(ratio "$g_first" "$e_first")"
+row "CPU while idle, % of one core" "$g_cpu" "$e_cpu" "$(ratio "$g_cpu" "$e_cpu")"
+row "CPU while the bot plays stage 1, % of one core" "$p_cpu" "$e_cpu" "$(ratio "$p_cpu" "$e_cpu")"
+row "peak memory (VmHWM), MB" "$g_peak" "$e_mem" "$(ratio "$g_peak" "$e_mem")"
+row "draw calls per frame (idle)" "$g_calls" "0" "-"
+row "pixels redrawn per frame (idle)" "$g_px" "518400" "$(ratio "$g_px" 518400)"
+
+if [ -n "$kv_file" ]; then
+    {
+        echo "rounds=$rounds"
+        echo "first_game=$g_first"
+        echo "first_empty=$e_first"
+        echo "idle_cpu_game=$g_cpu"
+        echo "idle_cpu_empty=$e_cpu"
+        echo "play_cpu_game=$p_cpu"
+        echo "peak_mb_game=$g_peak"
+        echo "peak_mb_empty=$e_mem"
+    } >"$kv_file"
+fi
