@@ -566,6 +566,8 @@ void DesktopPlatform::Present() {
         d.present(*drawn);
     }
     d.report(scene);
+    // What the first frame could do without is built once it is on screen.
+    if (d.firstReported) d.renderer->CompileDeferred();
     d.pace();
 }
 

@@ -203,15 +203,12 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init() {
     if (!meshProgram.Build("mesh", MESH_VS, MESH_FS)) return false;
-    if (!particleProgram.Build("particle", PARTICLE_VS, PARTICLE_FS)) return false;
     uViewProj = meshProgram.Uniform("uViewProj");
     uMainTex = meshProgram.Uniform("uMainTex");
     uRamp = meshProgram.Uniform("uRamp");
     uLightDir = meshProgram.Uniform("uLightDir");
     uLightColor = meshProgram.Uniform("uLightColor");
     uAmbient = meshProgram.Uniform("uAmbient");
-    pViewProj = particleProgram.Uniform("uViewProj");
-    pTex = particleProgram.Uniform("uTex");
 
     // Room for a busy scene up front; growing later is a one-off.
     items.reserve(4096);
@@ -487,6 +484,15 @@ void SceneRenderer::DrawCamera(const Camera& camera) {
     drawParticles(camera, viewProj);
 }
 
+bool SceneRenderer::CompileDeferred() {
+    if (particlesTried) return false;
+    particlesTried = true;
+    if (!particleProgram.Build("particle", PARTICLE_VS, PARTICLE_FS)) return true;
+    pViewProj = particleProgram.Uniform("uViewProj");
+    pTex = particleProgram.Uniform("uTex");
+    return true;
+}
+
 void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewProj) {
     emitterOrder.clear();
     for (size_t i = 0; i < emitters.size(); ++i)
@@ -557,6 +563,8 @@ void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewPro
             runs[runCount - 1].quads += added;  // beyond 64 kinds: drawn with the last one
     }
     if (particleVerts.empty()) return;
+    CompileDeferred();  // needed before its turn: now
+    if (!particleProgram.Id()) return;
     stats.particles += static_cast<int>(particleVerts.size() / 4);
     const GLuint vbo =
         particleStream.Upload(particleVerts.data(), particleVerts.size() * sizeof(ParticleVertex));

@@ -42,7 +42,11 @@ class SceneRenderer {
 
     SceneRenderer(GlTextures& textures, GlMeshes& meshes, RenderStats& stats);
     ~SceneRenderer();
+    // Builds what the first frame needs; the particle shader waits for CompileDeferred (or
+    // the first particle drawn), so the first frame comes sooner.
     bool Init();
+    // Builds the shader that waited, once; true when it did some work.
+    bool CompileDeferred();
 
     // Once per frame: walks the scene for renderers, particle systems, cameras, canvases
     // and the light. Objects under a canvas are left to the UI pass.
@@ -122,6 +126,7 @@ class SceneRenderer {
     GLuint particleVao = 0, particleIbo = 0;
     size_t particleCapacity = 0;  // quads
     GLuint greyRamp = 0;
+    bool particlesTried = false;
 
     std::vector<Item> items, external;
     std::vector<uint32_t> order, externalOrder;
