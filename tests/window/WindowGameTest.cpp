@@ -453,21 +453,24 @@ TEST_F(WindowGame, EachCountdownMeterShrinksAsItsTimeRunsOut) {
     const struct {
         const char* panel;   // the dialog event that starts the countdown
         const char* closes;  // and the one that ends it
+        const char* dialog;  // the dialog it stands on: closing it takes the meter away too
         unsigned char rgb[3];
         float y0, y1;
     } meters[] = {
-        {"StarMeter", "StarMeter", {223, 91, 149}, 0.54f, 0.58f},
-        {"BtYes", "ContinueMain", {132, 146, 255}, 0.54f, 0.58f},
+        {"StarMeter", "StarMeter", "ScoreDetail", {223, 91, 149}, 0.54f, 0.58f},
+        {"BtYes", "ContinueMain", "ContinueMain", {132, 146, 255}, 0.54f, 0.58f},
     };
     constexpr double COUNTDOWN = 5.0;
     for (const auto& m : meters) {
         SCOPED_TRACE(m.panel);
         auto start = When(Dialog(m.panel, true));
         ASSERT_TRUE(start) << "the countdown never started";
-        auto end = When(Dialog(m.closes, false), *start);
+        double end = *start + COUNTDOWN;
+        for (const char* name : {m.closes, m.dialog})
+            if (auto closed = When(Dialog(name, false), *start)) end = std::min(end, *closed);
         std::vector<std::pair<double, int>> seen;  // shot time, meter length
         for (const Shot& s : run().shots) {
-            if (s.at < *start + 0.1 || s.at > end.value_or(*start + COUNTDOWN) - 0.05) continue;
+            if (s.at < *start + 0.1 || s.at > end - 0.05) continue;
             Png p = LoadPng(s.file);
             ASSERT_TRUE(p) << s.file;
             seen.push_back({s.at, meterRun(p, m.y0, m.y1, 0.1f, 0.9f, m.rgb)});
