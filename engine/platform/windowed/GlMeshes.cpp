@@ -5,6 +5,18 @@
 #include <cstring>
 
 namespace Engine {
+
+void UploadQuadIndices(size_t quads) {
+    std::vector<uint16_t> idx(quads * 6);
+    for (size_t q = 0; q < quads; ++q) {
+        uint16_t b = static_cast<uint16_t>(q * 4);
+        const uint16_t v[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                               b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+        std::memcpy(&idx[q * 6], v, sizeof v);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(),
+                 GL_STATIC_DRAW);
+}
 namespace {
 struct Vertex {
     float pos[3];

@@ -3,6 +3,7 @@
 // changes. Entries whose mesh has been freed are dropped by Sweep().
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -11,6 +12,10 @@
 #include "engine/render/Mesh.h"
 
 namespace Engine {
+
+// Fills the bound element buffer with two triangles for each of `quads` quads of four
+// vertices (0 1 2, 0 2 3): the batched sprites and particles share this layout.
+void UploadQuadIndices(size_t quads);
 
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;

@@ -229,16 +229,8 @@ bool SceneRenderer::Init() {
     glGenVertexArrays(1, &particleVao);
     glGenBuffers(1, &particleIbo);
     glBindVertexArray(particleVao);
-    std::vector<uint16_t> quadIdx(MAX_PARTICLE_QUADS * 6);
-    for (size_t q = 0; q < MAX_PARTICLE_QUADS; ++q) {
-        uint16_t b = static_cast<uint16_t>(q * 4);
-        const uint16_t v[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
-                               b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
-        std::memcpy(&quadIdx[q * 6], v, sizeof v);
-    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadIdx.size() * 2),
-                 quadIdx.data(), GL_STATIC_DRAW);
+    UploadQuadIndices(MAX_PARTICLE_QUADS);
     glBindVertexArray(0);
 
     // Without the generated ramps a "_Target" still reads as a tone: a grey ramp.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/platform/windowed/GlMeshes.h"
+
 namespace Engine {
 namespace {
 
@@ -177,16 +179,8 @@ bool UiBatch::Init() {
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &ibo);
     glBindVertexArray(vao);
-    std::vector<uint16_t> idx(MAX_QUADS * 6);
-    for (size_t q = 0; q < MAX_QUADS; ++q) {
-        uint16_t b = static_cast<uint16_t>(q * 4);
-        const uint16_t v[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
-                               b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
-        std::memcpy(&idx[q * 6], v, sizeof v);
-    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(),
-                 GL_STATIC_DRAW);
+    UploadQuadIndices(MAX_QUADS);
     glBindVertexArray(0);
     return true;
 }
