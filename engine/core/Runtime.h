@@ -1,0 +1,104 @@
+#pragma once
+// The one owner of the engine's state. Static calls such as Time::DeltaTime() forward to the
+// installed runtime; a test installs a fresh one for its scope and starts clean.
+//
+// Upper layers keep their own objects here too (Get<T>() makes one on first ask), without the
+// engine knowing their types. Owned objects die in reverse order of creation, so an object
+// made while another one is being built (its dependency) outlives it.
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+class Runtime {
+  public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The installed runtime; a process default until one is installed.
+    static Runtime& Current();
+
+    template <class T>
+    T& Get() {
+        if (T* found = Find<T>()) return *found;
+        return Emplace<T>();
+    }
+
+    template <class T>
+    T* Find() {
+        void* object = lookup(key<T>());
+        return static_cast<T*>(object);
+    }
+
+    // Replaces an owned T: the old one dies first (it may hold what the new one needs, a
+    // lock or a file); the new one counts as the newest for the destruction order.
+    template <class T, class... A>
+    T& Emplace(A&&... a) {
+        Drop<T>();
+        T* object = new T(std::forward<A>(a)...);
+        adopt(key<T>(), object, [](void* p) { delete static_cast<T*>(p); });
+        return *object;
+    }
+
+    template <class T>
+    void Drop() {
+        remove(key<T>());
+    }
+
+    // How many objects the registry holds.
+    size_t OwnedCount() const { return slots.size(); }
+
+  private:
+    friend class ScopedRuntime;
+    using Key = const void*;
+    using Destroy = void (*)(void*);
+
+    // One address per type, the same in every translation unit.
+    template <class T>
+    struct TypeKey {
+        inline static const char id = 0;
+    };
+    template <class T>
+    static Key key() {
+        return &TypeKey<T>::id;
+    }
+
+    struct Slot {
+        Key key;
+        void* object;
+        Destroy destroy;
+    };
+
+    void* lookup(Key k) const;
+    void adopt(Key k, void* object, Destroy destroy);
+    void remove(Key k);
+
+    // Installs `runtime` (nullptr: the process default) and returns what was installed.
+    static Runtime* install(Runtime* runtime);
+
+    std::vector<Slot> slots;  // in order of creation
+};
+
+// A fresh runtime installed for a scope; the previous one comes back at its end. A test
+// fixture that holds one starts from a clean engine.
+class ScopedRuntime {
+  public:
+    ScopedRuntime();
+    ~ScopedRuntime();
+    ScopedRuntime(const ScopedRuntime&) = delete;
+    ScopedRuntime& operator=(const ScopedRuntime&) = delete;
+
+    Runtime& operator*() { return *runtime; }
+    Runtime* operator->() { return runtime.get(); }
+
+  private:
+    // Dies while still installed, so what it owns tears down against itself.
+    std::unique_ptr<Runtime> runtime;
+    Runtime* previous;
+};
+
+}  // namespace Engine
