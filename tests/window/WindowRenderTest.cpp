@@ -26,6 +26,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PointerRouter.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
+#include "engine/platform/windowed/MipChain.h"
 #include "engine/platform/windowed/OpenAlAudio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -281,6 +282,76 @@ TEST_F(WindowRender, SteadyFramesDoNotAllocate) {
     uint64_t before = AllocCounter::Allocations();
     frames(45);
     EXPECT_EQ(AllocCounter::Allocations() - before, 0u);
+}
+
+// Every level of a texture, read back through a framebuffer.
+std::vector<std::vector<uint8_t>> readLevels(GLuint tex, int w, int h) {
+    std::vector<std::vector<uint8_t>> levels;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int lv = 0;; ++lv) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, lv);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE))
+            << "level " << lv;
+        levels.emplace_back(static_cast<size_t>(w) * h * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, levels.back().data());
+        if (w == 1 && h == 1) break;
+        w = NextMipSide(w);
+        h = NextMipSide(h);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    return levels;
+}
+
+TEST_F(WindowRender, MipmapsMadeOnTheCpuMatchTheDrivers) {
+    // The sizes the game's textures come in: square, a strip with a side that does not
+    // halve evenly (the gauge masks) and a column.
+    struct Size {
+        int w, h;
+    };
+    for (Size s : {Size{64, 64}, Size{1000, 4}, Size{4, 256}}) {
+        std::vector<uint8_t> px(static_cast<size_t>(s.w) * s.h * 4);
+        uint32_t state = 12345;
+        for (uint8_t& v : px) {
+            state = state * 1664525u + 1013904223u;
+            v = static_cast<uint8_t>(state >> 24);
+        }
+        GLuint tex[2] = {};
+        glGenTextures(2, tex);
+        glBindTexture(GL_TEXTURE_2D, tex[0]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.w, s.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, tex[1]);
+        UploadRgbaMipmapped(s.w, s.h, px.data());
+        const auto driver = readLevels(tex[0], s.w, s.h);
+        const auto ours = readLevels(tex[1], s.w, s.h);
+        glDeleteTextures(2, tex);
+        ASSERT_EQ(ours.size(), driver.size());
+        EXPECT_EQ(ours[0], px) << s.w << " x " << s.h;
+        int w = s.w, h = s.h;
+        for (size_t lv = 1; lv < ours.size(); ++lv) {
+            const int nw = NextMipSide(w), nh = NextMipSide(h);
+            // One step of our filter from the driver's level above: within a rounding step
+            // of the driver's own (rounding differences would add up down a whole chain).
+            std::vector<uint8_t> step(ours[lv].size());
+            ShrinkRgba(driver[lv - 1].data(), w, h, step.data(), nw, nh);
+            int worst = 0;
+            for (size_t i = 0; i < step.size(); ++i)
+                worst = std::max(worst, std::abs(step[i] - driver[lv][i]));
+            EXPECT_LE(worst, 1) << s.w << " x " << s.h << ", level " << lv;
+            // What was uploaded is our chain, level by level.
+            std::vector<uint8_t> chain(ours[lv].size());
+            ShrinkRgba(ours[lv - 1].data(), w, h, chain.data(), nw, nh);
+            EXPECT_EQ(ours[lv], chain) << s.w << " x " << s.h << ", level " << lv;
+            w = nw;
+            h = nh;
+        }
+    }
+    frames(2);  // the renderer still draws as before
 }
 
 TEST_F(WindowRender, PacesFramesBySleeping) {

@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/windowed/MipChain.h"
 #include "engine/resources/Resources.h"
 
 namespace Engine {
@@ -13,9 +14,7 @@ GLuint upload(int w, int h, const unsigned char* rgba) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadRgbaMipmapped(w, h, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return id;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/platform/windowed/GlMeshes.h"
+#include "engine/platform/windowed/MipChain.h"
 
 namespace Engine {
 namespace {
@@ -171,10 +172,7 @@ bool UiBatch::Init() {
         }
     glGenTextures(1, &disc);
     glBindTexture(GL_TEXTURE_2D, disc);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, DISC_SIZE, DISC_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadRgbaMipmapped(DISC_SIZE, DISC_SIZE, px.data());
 
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &ibo);

@@ -9,6 +9,7 @@ set(CATROAD_WINDOWED_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/GlProgram.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlStreamBuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlTextures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MipChain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OpenAlAudio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OverlayPanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp
