@@ -2,23 +2,24 @@
 // The game in a browser page: Emscripten's html5 API for the canvas, its WebGL 2 context,
 // mouse, touch, keys and page visibility; the same GLES3 renderer as the desktop (WebGL 2
 // is GLES 3.0) and the same OpenAL sound (Emscripten's, over Web Audio). The game area is
-// the portrait canvas the page fits to the window.
+// the portrait canvas the page fits to the window. What is not the browser's is
+// WindowedPlatform's.
 //
 // The browser owns the frame loop: Run returns at once, and the game's frames then run
 // from the page's animation frames, paced to the game's frame-rate target.
 //
 // Saved data lives in IndexedDB (Emscripten's IDBFS) mounted at the data folder: read in
-// before the game starts, written back after every save of the persistent store.
+// before the game starts, written back after every save of the persistent store; one tab
+// per origin owns it (WebTabLock).
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/platform/Platform.h"
-#include "engine/platform/windowed/RenderStats.h"
+#include "engine/platform/WindowedPlatform.h"
 
 namespace Engine {
 
-class WebPlatform : public Platform {
+class WebPlatform : public WindowedPlatform {
   public:
     // The page's canvas, as a CSS selector.
     static constexpr const char* CANVAS = "#canvas";
@@ -27,8 +28,6 @@ class WebPlatform : public Platform {
 
     WebPlatform();
     ~WebPlatform() override;
-    WebPlatform(const WebPlatform&) = delete;
-    WebPlatform& operator=(const WebPlatform&) = delete;
 
     // Creates the WebGL 2 context on the canvas, the renderer and the sound. False when the
     // browser offers no WebGL 2.
@@ -40,22 +39,9 @@ class WebPlatform : public Platform {
     void Run(std::string dataDir, std::function<int()> start, std::function<bool()> frame,
              std::function<void()> stop);
 
-    bool PumpEvents() override;
-    float FrameDelta() override;
-    void Present() override;
-    bool Headless() const override { return false; }
-    void SetOverlay(Overlay* overlay) override;
-    // One tab per origin owns the saved progress (WebTabLock).
-    std::unique_ptr<DataFolderLock> MakeDataFolderLock() override;
-    // The page shows the text in place of the game.
-    void ShowStartFailure(std::string_view title, std::string_view text) override;
-
-    const RenderStats& LastFrameStats() const;
-
-    struct Impl;
-
   private:
-    std::unique_ptr<Impl> impl;
+    struct Loop;
+    std::unique_ptr<Loop> loop;
 };
 
 }  // namespace Engine

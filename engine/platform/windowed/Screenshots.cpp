@@ -6,14 +6,6 @@
 
 namespace Engine {
 
-void Screenshots::Add(std::string file, double atSeconds) {
-    Shot s{std::move(file), atSeconds};
-    // Stable: two shots at the same time keep the order they were asked for.
-    auto pos = std::upper_bound(shots.begin() + static_cast<long>(next), shots.end(), s,
-                                [](const Shot& a, const Shot& b) { return a.at < b.at; });
-    shots.insert(pos, std::move(s));
-}
-
 bool Screenshots::WritePng(const std::string& file, int width, int height,
                            const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||

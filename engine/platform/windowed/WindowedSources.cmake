@@ -5,6 +5,7 @@ set(CATROAD_WINDOWED_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FadeTail.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FontAtlas.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameDamage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GlFrameRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlMeshes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlProgram.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlStreamBuffer.cpp
@@ -20,5 +21,4 @@ set(CATROAD_WINDOWED_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/UiBatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WavDecoder.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WheelScroll.cpp
 )

@@ -1,4 +1,4 @@
-#include "engine/platform/windowed/WheelScroll.h"
+#include "engine/platform/WheelScroll.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
