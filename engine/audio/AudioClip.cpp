@@ -6,14 +6,15 @@
 #include <map>
 #include <vector>
 
+#include "engine/audio/AudioState.h"
 #include "engine/audio/OggVorbisInfo.h"
+#include "engine/core/Runtime.h"
 #include "engine/resources/Resources.h"
 
 namespace Engine {
 namespace {
 std::map<std::string, std::shared_ptr<AudioClip>>& cache() {
-    static std::map<std::string, std::shared_ptr<AudioClip>> c;
-    return c;
+    return Runtime::Current().Audio().clips;
 }
 
 uint32_t le32(const unsigned char* p) {

@@ -2,13 +2,14 @@
 
 #include <vector>
 
+#include "engine/audio/AudioState.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
 namespace {
 std::unique_ptr<AudioBackend>& backend() {
-    static std::unique_ptr<AudioBackend> b = std::make_unique<NullAudioBackend>();
-    return b;
+    return Runtime::Current().Audio().backend;
 }
 }  // namespace
 

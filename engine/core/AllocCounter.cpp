@@ -4,26 +4,31 @@
 
 namespace Engine {
 namespace {
-std::atomic<bool> installed{false};
-std::atomic<uint64_t> count{0};
-std::atomic<uint64_t> bytes{0};
+struct Counters {
+    std::atomic<bool> installed{false};
+    std::atomic<uint64_t> count{0};
+    std::atomic<uint64_t> bytes{0};
+};
+// Process-wide, not per runtime: the global operator new that feeds it runs on every
+// thread and before any runtime exists.
+Counters counters;
 }  // namespace
 
 bool AllocCounter::Installed() {
-    return installed.load(std::memory_order_relaxed);
+    return counters.installed.load(std::memory_order_relaxed);
 }
 uint64_t AllocCounter::Allocations() {
-    return count.load(std::memory_order_relaxed);
+    return counters.count.load(std::memory_order_relaxed);
 }
 uint64_t AllocCounter::Bytes() {
-    return bytes.load(std::memory_order_relaxed);
+    return counters.bytes.load(std::memory_order_relaxed);
 }
 void AllocCounter::MarkInstalled() {
-    installed.store(true, std::memory_order_relaxed);
+    counters.installed.store(true, std::memory_order_relaxed);
 }
 void AllocCounter::Record(uint64_t b) {
-    count.fetch_add(1, std::memory_order_relaxed);
-    bytes.fetch_add(b, std::memory_order_relaxed);
+    counters.count.fetch_add(1, std::memory_order_relaxed);
+    counters.bytes.fetch_add(b, std::memory_order_relaxed);
 }
 
 }  // namespace Engine

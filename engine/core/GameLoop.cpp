@@ -1,30 +1,12 @@
 #include "engine/core/GameLoop.h"
 
-#include <deque>
-
-#include "engine/core/MainThread.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
+#include "engine/core/CoreState.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 namespace {
-struct Entry {
-    int handle;
-    FramePhase phase;
-    GameLoop::System system;
-};
-struct Systems {
-    std::deque<Entry> list;  // adding while running must not move the running entry
-    int next = 1;
-};
-Systems& systems() {
-    static Systems s;
-    return s;
-}
-void run(FramePhase phase) {
-    auto& l = systems().list;
-    for (size_t i = 0; i < l.size(); ++i)
-        if (l[i].phase == phase) l[i].system();
+GameLoopState& systems() {
+    return Runtime::Current().Systems();
 }
 }  // namespace
 
@@ -35,27 +17,18 @@ int GameLoop::AddSystem(FramePhase phase, System system) {
 }
 
 void GameLoop::RemoveSystem(int handle) {
-    std::erase_if(systems().list, [handle](const Entry& e) { return e.handle == handle; });
+    std::erase_if(systems().list,
+                  [handle](const GameLoopState::Entry& e) { return e.handle == handle; });
 }
 
-void GameLoop::ClearSystems() {
-    systems().list.clear();
+void GameLoop::RunSystems(FramePhase phase) {
+    auto& l = systems().list;
+    for (size_t i = 0; i < l.size(); ++i)
+        if (l[i].phase == phase) l[i].system();
 }
 
 void GameLoop::Frame(float unscaledDelta) {
-    Time::BeginFrame(unscaledDelta);
-    SceneManager::ProcessPendingLoad();
-    MainThread::RunPending();
-    run(FramePhase::Early);
-    Scene* scene = SceneManager::ActiveScene();
-    if (scene) scene->RunUpdate();
-    run(FramePhase::AfterUpdate);
-    run(FramePhase::Physics);
-    scene = SceneManager::ActiveScene();
-    if (scene) scene->RunLateUpdate();
-    run(FramePhase::EndOfFrame);
-    scene = SceneManager::ActiveScene();
-    if (scene) scene->FlushDestroyed();
+    Runtime::Current().Frame(unscaledDelta);
 }
 
 }  // namespace Engine

@@ -1,8 +1,6 @@
 #pragma once
-// One frame of the game, in a fixed order:
-//   clock -> scene load -> main-thread tasks -> early systems (input, UI events)
-//   -> Start/Update -> after-update systems (tweens, routines) -> physics contacts
-//   -> LateUpdate -> end-of-frame systems (audio) -> destroyed objects freed.
+// One frame of the game. The order of its phases is fixed by Runtime::Frame; a system added
+// here runs after the engine's own work of its phase.
 #include <functional>
 
 namespace Engine {
@@ -15,8 +13,10 @@ class GameLoop {
     // Systems run in the order they were added within their phase.
     static int AddSystem(FramePhase phase, System system);
     static void RemoveSystem(int handle);
+    // The current runtime's frame.
     static void Frame(float unscaledDelta);
-    static void ClearSystems();
+    // Frame loop: the added systems of one phase.
+    static void RunSystems(FramePhase phase);
 };
 
 }  // namespace Engine

@@ -1,21 +1,14 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
-#include <optional>
-#include <vector>
+
+#include "engine/core/CoreState.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 namespace {
-struct LogState {
-    LogLevel filter = LogLevel::Info;
-    std::optional<LogLevel> forced;
-    std::vector<std::pair<int, Log::Sink>> sinks;
-    int nextHandle = 1;
-    bool writing = false;
-};
 LogState& state() {
-    static LogState s;
-    return s;
+    return Runtime::Current().Logger();
 }
 }  // namespace
 

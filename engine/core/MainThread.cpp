@@ -4,22 +4,15 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/CoreState.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
 namespace {
-struct Pending {
-    double due;
-    std::function<void()> task;
-};
-struct Queue {
-    std::mutex mutex;
-    std::vector<Pending> tasks;
-    std::vector<Pending> running;
-};
+using Queue = MainThreadQueue;
 Queue& queue() {
-    static Queue q;
-    return q;
+    return Runtime::Current().MainThreadTasks();
 }
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/CoreState.h"
+#include "engine/core/Runtime.h"
+
 namespace Engine {
 namespace {
 std::mt19937_64& gen() {
-    static std::mt19937_64 g(20261223u);
-    return g;
+    return Runtime::Current().RandomSource().generator;
 }
 }  // namespace
 

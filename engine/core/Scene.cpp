@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
-namespace Engine {
-namespace {
-// Never destroyed: scenes may still be torn down during static destruction at exit.
-std::function<void(GameObject&)>& objectFreedHook() {
-    static auto* hook = new std::function<void(GameObject&)>();
-    return *hook;
-}
-}  // namespace
+#include "engine/core/Runtime.h"
 
-void Scene::SetObjectFreedHook(std::function<void(GameObject&)> hook) {
-    objectFreedHook() = std::move(hook);
-}
+namespace Engine {
 
 Scene::Scene(std::string n, int index) : name(std::move(n)), buildIndex(index) {
     objects.reserve(1024);
@@ -37,8 +28,8 @@ Scene::~Scene() {
         }
     components.clear();
     roots.clear();
-    if (objectFreedHook())
-        for (auto& o : objects) objectFreedHook()(*o);
+    Runtime& runtime = Runtime::Current();
+    for (auto& o : objects) runtime.ObjectFreed(*o);
     objects.clear();
 }
 
@@ -156,8 +147,8 @@ void Scene::FlushDestroyed() {
         Transform* p = o->transform.parent;
         if (!p || !p->GetGameObject().destroyed) o->transform.detach();
     }
-    if (objectFreedHook())
-        for (GameObject* o : pendingDestroy) objectFreedHook()(*o);
+    Runtime& runtime = Runtime::Current();
+    for (GameObject* o : pendingDestroy) runtime.ObjectFreed(*o);
     std::erase_if(components, [](Component* c) { return c->destroyed && c->owner->destroyed; });
     std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyed; });
     pendingDestroy.clear();

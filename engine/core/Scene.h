@@ -37,9 +37,8 @@ class Scene {
     void RunLateUpdate();
     void FlushDestroyed();
 
-    // Called for every object just before its memory is freed (end-of-frame destruction
-    // and scene teardown), so systems holding raw pointers into it can let go.
-    static void SetObjectFreedHook(std::function<void(GameObject&)> hook);
+    // Every object is handed to Runtime::ObjectFreed just before its memory is freed
+    // (end-of-frame destruction and scene teardown).
 
     // Visits every object depth-first in hierarchy order (what a renderer draws).
     template <typename F>

@@ -2,23 +2,16 @@
 
 #include <map>
 
+#include "engine/core/CoreState.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 namespace {
-struct Entry {
-    std::string name;
-    SceneManager::Builder build;
-};
-struct State {
-    std::map<int, Entry> registry;
-    std::unique_ptr<Scene> active;
-    std::shared_ptr<AsyncOperation> pending;
-    uint64_t generation = 0;
-};
+using State = SceneManagerState;
+using Entry = SceneManagerState::Entry;
 State& state() {
-    static State s;
-    return s;
+    return Runtime::Current().Scenes();
 }
 
 void load(int index) {
@@ -83,5 +76,7 @@ void SceneManager::ClearRegistry() {
 }  // namespace Engine
 
 namespace Engine {
-uint64_t SceneManager::LoadGeneration() { return state().generation; }
+uint64_t SceneManager::LoadGeneration() {
+    return state().generation;
+}
 }  // namespace Engine

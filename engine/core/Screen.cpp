@@ -1,14 +1,12 @@
 #include "engine/core/Screen.h"
 
+#include "engine/core/CoreState.h"
+#include "engine/core/Runtime.h"
+
 namespace Engine {
 namespace {
-struct Size {
-    int w = Screen::DEFAULT_WIDTH, h = Screen::DEFAULT_HEIGHT;
-    float dpi = 160.0f;
-};
-Size& size() {
-    static Size s;
-    return s;
+ScreenState& size() {
+    return Runtime::Current().ScreenSize();
 }
 }  // namespace
 
@@ -22,7 +20,10 @@ float Screen::Dpi() {
     return size().dpi;
 }
 void Screen::SetSize(int w, int h, float dpi) {
-    size() = {w > 0 ? w : 1, h > 0 ? h : 1, dpi};
+    ScreenState& s = size();
+    s.w = w > 0 ? w : 1;
+    s.h = h > 0 ? h : 1;
+    s.dpi = dpi;
 }
 
 }  // namespace Engine

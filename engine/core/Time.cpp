@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/CoreState.h"
+#include "engine/core/Runtime.h"
+
 namespace Engine {
 namespace {
-struct Clock {
-    float delta = 0, unscaledDelta = 0, scale = 1;
-    double scaledTotal = 0, realTotal = 0;
-    int64_t frame = 0;
-    int target = Time::DEFAULT_FRAME_RATE;
-};
-Clock& clock() {
-    static Clock c;
-    return c;
+ClockState& clock() {
+    return Runtime::Current().Clock();
 }
 }  // namespace
 
@@ -45,7 +41,7 @@ void Time::SetTargetFrameRate(int fps) {
 }
 
 void Time::BeginFrame(float unscaledDelta) {
-    Clock& c = clock();
+    ClockState& c = clock();
     // A stall (debugger, suspended window) must not teleport the game.
     c.unscaledDelta = std::clamp(unscaledDelta, 0.0f, 0.25f);
     c.delta = c.unscaledDelta * c.scale;
@@ -55,7 +51,7 @@ void Time::BeginFrame(float unscaledDelta) {
 }
 
 void Time::Reset() {
-    clock() = Clock{};
+    clock() = ClockState{};
 }
 
 }  // namespace Engine

@@ -1,12 +1,13 @@
 #include "engine/core/Trace.h"
 
+#include "engine/core/CoreState.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
 namespace {
 Trace::Sink& sink() {
-    static Trace::Sink s;
-    return s;
+    return Runtime::Current().Tracer().sink;
 }
 }  // namespace
 

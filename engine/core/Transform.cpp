@@ -5,13 +5,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
+#include "engine/core/CoreState.h"
+#include "engine/core/Runtime.h"
+
 namespace Engine {
 namespace {
-unsigned long orderVersion = 0;
+unsigned long& orderVersion() {
+    return Runtime::Current().Hierarchy().orderVersion;
+}
 }  // namespace
 
 unsigned long Transform::OrderVersion() {
-    return orderVersion;
+    return orderVersion();
 }
 
 Vector3 Transform::Position() const {
@@ -67,7 +72,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion wr = Rotation();
     Vector3 ws = LossyScale();
     detach();
-    ++orderVersion;
+    ++orderVersion();
     parent = newParent;
     if (parent) {
         parent->children.push_back(this);
@@ -95,7 +100,7 @@ void Transform::SetAsLastSibling() {
     auto& sib = parent->children;
     auto it = std::find(sib.begin(), sib.end(), this);
     if (it != sib.end()) std::rotate(it, it + 1, sib.end());
-    ++orderVersion;
+    ++orderVersion();
 }
 
 Transform* Transform::Find(std::string_view path) const {

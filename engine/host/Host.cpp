@@ -6,24 +6,15 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
+#include "engine/host/HostState.h"
 
 namespace Engine {
 namespace {
-enum class ForcedNetwork : int { Probe, Online, Offline };
-
-struct HostState {
-    // Atomic: the services' own threads ask too.
-    std::atomic<ForcedNetwork> forcedNetwork{ForcedNetwork::Probe};
-    std::atomic<Host::NetworkProbe> networkProbe{nullptr};
-    std::optional<std::string> language;
-    std::optional<std::string> country;
-    Host::VibrateHook vibrate;
-    bool hasVibrator = true;
-};
+using ForcedNetwork = HostState::ForcedNetwork;
 HostState& state() {
-    static HostState s;
-    return s;
+    return Runtime::Current().Device();
 }
 
 bool probeOnline() {

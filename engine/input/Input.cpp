@@ -1,30 +1,14 @@
 #include "engine/input/Input.h"
 
-#include <array>
-#include <mutex>
-
-#include "engine/core/GameLoop.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputState.h"
 
 namespace Engine {
 namespace {
-constexpr int CAPACITY = 64;  // far more than one frame ever brings
-
-struct State {
-    std::mutex mutex;  // back ends may queue from their own thread
-    std::array<Input::Event, CAPACITY> queued{};
-    int queuedCount = 0;
-    std::array<Input::Event, CAPACITY> frame{};
-    int frameCount = 0;
-    Vector2 queuedPos{}, pos{};
-    float queuedScroll = 0, scroll = 0;
-    bool held = false, down = false, up = false;
-    std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
-    bool installed = false;
-};
+constexpr int CAPACITY = InputState::CAPACITY;
+using State = InputState;
 State& state() {
-    static State s;
-    return s;
+    return Runtime::Current().InputQueue();
 }
 void push(const Input::Event& e) {
     State& s = state();
@@ -134,12 +118,11 @@ void Input::Reset() {
 }
 
 void Input::Install() {
-    if (state().installed) return;
     state().installed = true;
-    GameLoop::AddSystem(FramePhase::Early, [] {
-        BeginFrame();
-        EventSystem::ProcessFrame();
-    });
+}
+
+bool Input::Installed() {
+    return state().installed;
 }
 
 }  // namespace Engine

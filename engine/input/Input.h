@@ -38,8 +38,9 @@ class Input {
     // Frame loop: moves the queued events into this frame's state.
     static void BeginFrame();
     static void Reset();
-    // Registers BeginFrame and the UI event system with the frame loop (once).
+    // From now on each frame latches input and runs the UI event system.
     static void Install();
+    static bool Installed();
 };
 
 }  // namespace Engine

@@ -3,35 +3,21 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/GameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsState.h"
 
 namespace Engine {
 
 namespace {
-struct Entry {
-    Collider* collider;
-    bool hasBody;
-};
-struct Pair {
-    const Collider* trigger;
-    const Collider* other;
-    bool operator==(const Pair&) const = default;
-};
-struct State {
-    std::vector<Entry> registered;  // hierarchy order once sorted
-    std::vector<Entry> stepping;    // this step's copy: enter handlers may (un)register
-    std::vector<Pair> touching, nowTouching;
-    bool dirty = false;
-    unsigned long sortedAtOrder = 0;
-    bool installed = false;
-};
+using State = PhysicsState;
+using Entry = PhysicsState::Entry;
+using Pair = PhysicsState::Pair;
 State& state() {
-    static State s;
-    return s;
+    return Runtime::Current().Contacts();
 }
 
 int depthOf(const Transform* t) {
@@ -143,9 +129,11 @@ void Physics::Reset() {
 }
 
 void Physics::Install() {
-    if (state().installed) return;
     state().installed = true;
-    GameLoop::AddSystem(FramePhase::Physics, [] { Step(); });
+}
+
+bool Physics::Installed() {
+    return state().installed;
 }
 
 }  // namespace Engine

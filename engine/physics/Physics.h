@@ -7,8 +7,9 @@ class Collider;
 
 class Physics {
   public:
-    // Registers the contact step with the frame loop (once).
+    // From now on each frame runs the contact step.
     static void Install();
+    static bool Installed();
     static void Step();
     // Forgets the pairs already touching; registered colliders stay.
     static void Reset();

@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
+#include "engine/prefs/StoreState.h"
 
 namespace Engine {
 namespace {
@@ -178,8 +180,7 @@ void removeLeftoverTemps(const std::filesystem::path& folder) {
 }
 
 PersistentStore::AfterSaveHook& afterSaveHook() {
-    static PersistentStore::AfterSaveHook hook;
-    return hook;
+    return Runtime::Current().Store().afterSave;
 }
 
 }  // namespace
@@ -189,8 +190,7 @@ void PersistentStore::SetAfterSaveHook(AfterSaveHook hook) {
 }
 
 PersistentStore& PersistentStore::Instance() {
-    static PersistentStore store;
-    return store;
+    return Runtime::Current().Store().store;
 }
 
 std::filesystem::path PersistentStore::FilePath() const {

@@ -5,18 +5,18 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/resources/BoundedRead.h"
+#include "engine/resources/ResourcesState.h"
 
 namespace Engine {
 namespace fs = std::filesystem;
 namespace {
 fs::path& root() {
-    static fs::path r = "resources";
-    return r;
+    return Runtime::Current().ResourceFiles().root;
 }
 std::vector<std::string>& missing() {
-    static std::vector<std::string> m;
-    return m;
+    return Runtime::Current().ResourceFiles().missing;
 }
 // A path asked for again (a missing clip, each frame) is already on the list.
 void recordMissing(std::string_view path) {
@@ -109,7 +109,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     std::string why;
     std::optional<std::string> text = LoadText(path, why);
     // A refused file is said once: a text may be asked for again and again.
-    static std::set<std::string, std::less<>> refused;
+    auto& refused = Runtime::Current().ResourceFiles().refused;
     if (!text && why != "not found" && refused.emplace(path).second)
         Log::ErrorF("Resources: {}; not loaded", why);
     return text;

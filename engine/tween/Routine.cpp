@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/tween/TweenPool.h"
 #include "engine/tween/TweenRecord.h"
 
 namespace Engine {
@@ -19,43 +21,13 @@ namespace {
 
 constexpr int64_t NO_FRAME = std::numeric_limits<int64_t>::min();
 
-enum class RState : uint8_t { Free, Live, Dead };
-
-struct Routine {
-    uint32_t generation = 1;
-    RState state = RState::Free;
-    bool ignoreTimeScale = false;
-    const void* owner = nullptr;
-    uint64_t createdSerial = 0;
-    int64_t createdFrame = 0;
-    std::function<bool(float)> step;
-};
-
-struct Slot {
-    uint32_t index;
-    uint32_t generation;
-};
-
-struct Pool {
-    std::vector<std::unique_ptr<Routine>> records;  // stable while steps start routines
-    std::vector<uint32_t> freeList;
-    std::vector<Slot> active;
-    std::vector<uint32_t> pendingRelease;
-    int busy = 0;
-    bool updating = false;
-    uint64_t serial = 1;
-
-    Pool() {
-        records.reserve(64);
-        freeList.reserve(64);
-        active.reserve(128);
-        pendingRelease.reserve(64);
-    }
-};
+using RState = RoutineState;
+using Routine = RoutineRecord;
+using Slot = PoolSlot;
+using Pool = RoutinePool;
 
 Pool& pool() {
-    static Pool* p = new Pool();
-    return *p;
+    return Runtime::Current().Routines();
 }
 
 Routine* resolve(RoutineHandle h) {
@@ -148,7 +120,6 @@ void StepRoutines(float scaledDt, float unscaledDt, int64_t skipFrame) {
 namespace Routines {
 
 RoutineHandle Start(std::function<bool(float dt)> stepFn, bool ignoreTimeScale) {
-    TweenInternal::EnsureSystem();
     Pool& p = pool();
     uint32_t index;
     if (!p.freeList.empty()) {

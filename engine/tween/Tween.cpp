@@ -5,11 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/GameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/tween/TweenPool.h"
 #include "engine/tween/TweenRecord.h"
 
 namespace Engine {
@@ -25,39 +26,11 @@ namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr int64_t NO_FRAME = std::numeric_limits<int64_t>::min();
-constexpr size_t INITIAL_RECORDS = 256;
+using Slot = PoolSlot;
+using Pool = TweenPool;
 
-struct Slot {
-    uint32_t index;
-    uint32_t generation;
-};
-
-struct Pool {
-    // Records sit behind pointers so that a callback creating tweens (and growing the
-    // pool) never moves a record that is being stepped.
-    std::vector<std::unique_ptr<Record>> records;
-    std::vector<uint32_t> freeList;
-    std::vector<Slot> active;  // top-level and nested, in creation order
-    std::vector<uint32_t> pendingRelease;
-    int busy = 0;      // > 0 while user callbacks may run: releases wait
-    int suppress = 0;  // > 0 while completing: inner callbacks stay silent
-    bool updating = false;
-    uint64_t serial = 1;  // bumped per update; records made during it wait a step
-    bool installed = false;
-    int systemHandle = 0;
-
-    Pool() {
-        records.reserve(INITIAL_RECORDS);
-        freeList.reserve(INITIAL_RECORDS);
-        active.reserve(INITIAL_RECORDS * 2);
-        pendingRelease.reserve(INITIAL_RECORDS);
-    }
-};
-
-// Never destroyed: scenes torn down during static destruction still call the freed hook.
 Pool& pool() {
-    static Pool* p = new Pool();
-    return *p;
+    return Runtime::Current().Tweens();
 }
 
 bool live(const Record& r) {
@@ -414,7 +387,6 @@ Record* Resolve(TweenHandle h) {
 }
 
 TweenHandle CreateRecord(bool isSequence) {
-    EnsureSystem();
     Pool& p = pool();
     uint32_t index;
     if (!p.freeList.empty()) {
@@ -441,10 +413,6 @@ TweenHandle CreateRecord(bool isSequence) {
     if (!p.updating && p.busy == 0 && p.active.size() == p.active.capacity()) compactActive();
     p.active.push_back({index, gen});
     return TweenAccess::Make(index, gen);
-}
-
-void EnsureSystem() {
-    if (!pool().installed) Tweens::Install();
 }
 
 namespace {
@@ -734,24 +702,11 @@ int PlayingCount() {
     return n;
 }
 
-void Install() {
-    Pool& p = pool();
-    // Reinstalling is how the frame system comes back after GameLoop::ClearSystems.
-    if (p.systemHandle) GameLoop::RemoveSystem(p.systemHandle);
-    p.systemHandle = GameLoop::AddSystem(FramePhase::AfterUpdate, [] {
-        int64_t frame = Time::FrameCount();
-        updateTweens(Time::DeltaTime(), Time::UnscaledDeltaTime(), frame);
-        StepRoutines(Time::DeltaTime(), Time::UnscaledDeltaTime(), frame);
-    });
-    Scene::SetObjectFreedHook([](GameObject& obj) { onFreed(obj); });
-    p.installed = true;
+void StepFrame() {
+    int64_t frame = Time::FrameCount();
+    updateTweens(Time::DeltaTime(), Time::UnscaledDeltaTime(), frame);
+    StepRoutines(Time::DeltaTime(), Time::UnscaledDeltaTime(), frame);
 }
-
-namespace {
-// Installed while the program loads, so the first tween of a run never adds a system from
-// inside the loop's own iteration over its systems (a UI click creating a tween).
-[[maybe_unused]] const bool installedAtLoad = (Install(), true);
-}  // namespace
 
 void Update(float scaledDt, float unscaledDt) {
     updateTweens(scaledDt, unscaledDt, NO_FRAME);

@@ -4,8 +4,7 @@
 // ended (every call on a stale handle is a no-op). Everything runs on the game clock
 // (Time::DeltaTime, so it stands still while the time scale is 0) unless SetUpdate(true).
 //
-// Stepping: one system in FramePhase::AfterUpdate, added on first use (or by
-// Tweens::Install). A tween created during a frame starts advancing on the next frame;
+// Stepping: once a frame, after the scene's updates (Runtime::Frame). A tween created during a frame starts advancing on the next frame;
 // its start values are captured when it first advances past its delay (or when its
 // sequence reaches it).
 #include <cstdint>
@@ -160,9 +159,9 @@ int PlayingCount();  // live top-level tweens and sequences that are not paused
 // it takes its first step on the frame after the one that created it.
 int StepsToFinish(float duration, float dt);
 
-// Adds the frame system now (otherwise it is added on first use). Safe to call again.
-void Install();
-// Steps every top-level tween once; what the frame system calls.
+// The frame's step: every tween on the game clock, then every routine.
+void StepFrame();
+// Steps every top-level tween once.
 void Update(float scaledDt, float unscaledDt);
 // Kills the tweens that drive `obj`'s transform or one of its components; the scene
 // calls this before it frees an object.

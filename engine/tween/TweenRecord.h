@@ -79,8 +79,6 @@ Record& At(uint32_t index);
 uint32_t IndexOf(TweenHandle h);
 uint32_t GenerationOf(TweenHandle h);
 
-// Adds the frame system (tweens, then routines) unless it is there.
-void EnsureSystem();
 void StepRoutines(float scaledDt, float unscaledDt, int64_t skipFrame);
 
 }  // namespace TweenInternal

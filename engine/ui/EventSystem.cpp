@@ -2,25 +2,20 @@
 
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystemState.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
 namespace {
-struct State {
-    Button* pressedButton = nullptr;
-    GameObject* pressedButtonObj = nullptr;
-    PointerArea* pressedArea = nullptr;
-    PointerArea* keyArea = nullptr;
-    std::vector<Canvas*> canvases;
-};
+using State = EventSystemState;
 State& state() {
-    static State s;
-    return s;
+    return Runtime::Current().UiEvents();
 }
 
 bool blocked(const GameObject& o) {

@@ -82,7 +82,6 @@ class GameFixture : public ::testing::Test {
             [this](const std::string& line) { trace.push_back(nlohmann::json::parse(line)); });
         Engine::Input::Install();
         Engine::Physics::Install();
-        Engine::Tweens::Install();
     }
 
     void TearDown() override {

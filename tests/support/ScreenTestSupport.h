@@ -36,8 +36,6 @@ class SceneFixture : public ::testing::Test {
         Engine::Routines::StopAll();
         Engine::Time::Reset();
         Engine::Random::InitState(11);
-        // Another suite may have cleared the loop's systems.
-        Engine::Tweens::Install();
         Engine::Physics::Install();
         Engine::Log::SetFilter(Engine::LogLevel::Info);
         logSink = Engine::Log::AddSink([this](Engine::LogLevel level, std::string_view text) {

@@ -20,8 +20,6 @@ class TweenFixture : public ::testing::Test {
         Engine::Routines::StopAll();
         Engine::Time::Reset();
         Engine::Random::InitState(7);
-        // Another suite may have cleared the loop's systems.
-        Engine::Tweens::Install();
     }
     void TearDown() override {
         Engine::Tweens::KillAll();

@@ -50,7 +50,6 @@ class BlockStage : public ::testing::Test {
         Engine::Tweens::KillAll();
         Engine::Routines::StopAll();
         Engine::Time::Reset();
-        Engine::Tweens::Install();
         Engine::Random::InitState(11);
         // Some cases read the log; another suite may have left a stricter filter.
         filter = Engine::Log::Filter();
