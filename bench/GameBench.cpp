@@ -22,6 +22,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/host/Host.h"
@@ -31,7 +32,6 @@
 #include "engine/tween/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
-#include "game/ads/MoPubInteractionServer.h"
 #include "game/app/AppServices.h"
 #include "game/app/CommandLine.h"
 #include "game/play_field/GameSceneManager.h"
@@ -70,7 +70,6 @@ class HeadlessGame {
         Engine::EventSystem::Reset();
         Engine::Physics::Reset();
         Engine::Host::Reset();
-        NativeSDK::MoPubSDK::MoPubInteractionServer::ResetDestroyedState();
         Engine::Random::InitState(1);
         Engine::Time::Reset();
         Engine::Time::SetTimeScale(1);
@@ -112,6 +111,7 @@ class HeadlessGame {
     }
 
   private:
+    Engine::ScopedRuntime runtime;  // made first, gone last: the game's own objects, fresh
     fs::path dataDir;
     bool ok = false;
 };

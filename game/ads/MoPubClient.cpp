@@ -3,20 +3,14 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "game/ads/MoPubClientImplAndroid.h"
 #include "game/ads/MoPubClientImplNull.h"
 
 namespace NativeSDK::MoPubSDK {
 
-std::unique_ptr<MoPubClient> MoPubClient::instance;
-
 MoPubClient& MoPubClient::Instance() {
-    if (!instance) instance.reset(new MoPubClient());
-    return *instance;
-}
-
-void MoPubClient::ResetInstance() {
-    instance.reset();
+    return Engine::Runtime::Current().Get<MoPubClient>();
 }
 
 IMoPubClientImpl& MoPubClient::preparedImpl() const {

@@ -2,6 +2,7 @@
 // The game's one gateway to the ad SDK for interstitials and rewarded videos: a
 // process-wide facade over the current implementation. Until Initialize binds the SDK
 // implementation, calls go to the null one, which answers every show as if it had played.
+// One per Engine::Runtime.
 #include <memory>
 #include <string>
 
@@ -13,6 +14,10 @@ class MoPubClient final : public IMoPubClientImpl {
   public:
     static MoPubClient& Instance();
 
+    MoPubClient() = default;
+    MoPubClient(const MoPubClient&) = delete;
+    MoPubClient& operator=(const MoPubClient&) = delete;
+
     bool IsReady() const override;
     void Initialize(const MoPubClientConfig* config) override;
     void PreloadInterstitialAd(const std::string& adUnitId) override;
@@ -23,11 +28,7 @@ class MoPubClient final : public IMoPubClientImpl {
                              AdFailCallback onFail, AdCloseCallback onClose,
                              AdRewardCallback onReward) override;
 
-    // Back to unbound, as at process start (unit tests only).
-    static void ResetInstance();
-
   private:
-    MoPubClient() = default;
     IMoPubClientImpl& preparedImpl() const;
     static std::unique_ptr<IMoPubClientImpl> createInstance();
 
@@ -35,8 +36,6 @@ class MoPubClient final : public IMoPubClientImpl {
     // null one.
     mutable IMoPubClientImpl* impl = nullptr;
     std::unique_ptr<IMoPubClientImpl> boundImpl;
-
-    static std::unique_ptr<MoPubClient> instance;
 };
 
 }  // namespace NativeSDK::MoPubSDK

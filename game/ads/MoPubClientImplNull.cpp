@@ -3,11 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Runtime.h"
+
 namespace NativeSDK::MoPubSDK::MoPubClientImpl {
 
 MoPubClientImplNull& MoPubClientImplNull::Instance() {
-    static MoPubClientImplNull instance;
-    return instance;
+    return Engine::Runtime::Current().Get<MoPubClientImplNull>();
 }
 
 void MoPubClientImplNull::ShowInterstitialAd(const std::string& adUnitId, AdReadyCallback onReady,

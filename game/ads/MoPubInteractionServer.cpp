@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/host/Host.h"
@@ -12,15 +13,17 @@
 
 namespace NativeSDK::MoPubSDK {
 
-MoPubInteractionServer* MoPubInteractionServer::instance = nullptr;
-bool MoPubInteractionServer::hasBeenDestroyed = false;
+MoPubInteractionServer::Slot& MoPubInteractionServer::slot() {
+    return Engine::Runtime::Current().Get<Slot>();
+}
 
 MoPubInteractionServer* MoPubInteractionServer::Instance() {
-    if (instance) return instance;
-    if (hasBeenDestroyed) return nullptr;
-    instance = findExistingInstance();
-    if (!instance) instance = createNewInstance();
-    return instance;
+    Slot& s = slot();
+    if (s.instance) return s.instance;
+    if (s.hasBeenDestroyed) return nullptr;
+    s.instance = findExistingInstance();
+    if (!s.instance) s.instance = createNewInstance();
+    return s.instance;
 }
 
 MoPubInteractionServer* MoPubInteractionServer::findExistingInstance() {
@@ -38,11 +41,6 @@ MoPubInteractionServer* MoPubInteractionServer::createNewInstance() {
     if (!Engine::SceneManager::ActiveScene()) return nullptr;
     Engine::GameObject& obj = Engine::GameObject::Create("MoPubInteractionServer(Singleton)");
     return &obj.AddComponent<MoPubInteractionServer>();
-}
-
-void MoPubInteractionServer::ResetDestroyedState() {
-    instance = nullptr;
-    hasBeenDestroyed = false;
 }
 
 bool MoPubInteractionServer::RegisterCallbacks(
@@ -324,7 +322,14 @@ void MoPubInteractionServer::OnEnable() {
 
 void MoPubInteractionServer::OnDisable() {
     if (!subscribed) return;
-    AdNetwork::AdNetworkEvents& ev = AdNetwork::LocalAdNetwork::Events();
+    subscribed = false;
+    // The network may have gone before the scene, as the runtime tears down.
+    AdNetwork::AdNetworkEvents* found = AdNetwork::LocalAdNetwork::FindEvents();
+    if (!found) {
+        subscriptions.fill(0);
+        return;
+    }
+    AdNetwork::AdNetworkEvents& ev = *found;
     size_t i = 0;
     ev.SdkInitialized.Unsubscribe(subscriptions[i++]);
     ev.InterstitialLoaded.Unsubscribe(subscriptions[i++]);
@@ -343,13 +348,14 @@ void MoPubInteractionServer::OnDisable() {
     ev.RewardedVideoClosed.Unsubscribe(subscriptions[i++]);
     ev.RewardedVideoLeavingApplication.Unsubscribe(subscriptions[i++]);
     subscriptions.fill(0);
-    subscribed = false;
 }
 
 void MoPubInteractionServer::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-        hasBeenDestroyed = true;
+    // The runtime may be tearing down its objects; its record may be gone already.
+    Slot* s = Engine::Runtime::Current().Find<Slot>();
+    if (s && s->instance == this) {
+        s->instance = nullptr;
+        s->hasBeenDestroyed = true;
     }
 }
 

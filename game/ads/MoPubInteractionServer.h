@@ -2,7 +2,8 @@
 // Turns the ad SDK's events into the callbacks of the request for each ad unit. Holds at
 // most one callback set per ad unit id: the request that is loading or waiting to be shown.
 // It lives on a scene object that it creates for itself on first use, and lives as long as
-// that scene.
+// that scene. Which registry is in use, and whether it has been destroyed, is kept per
+// Engine::Runtime.
 #include <array>
 #include <map>
 #include <memory>
@@ -33,9 +34,6 @@ class MoPubInteractionServer : public Engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-
-    // Forgets the destroyed registry so that a new one can be made (unit tests only).
-    static void ResetDestroyedState();
 
   private:
     static MoPubInteractionServer* findExistingInstance();
@@ -83,8 +81,12 @@ class MoPubInteractionServer : public Engine::Component {
     std::array<int, 16> subscriptions{};
     bool subscribed = false;
 
-    static MoPubInteractionServer* instance;
-    static bool hasBeenDestroyed;
+    // The runtime's record of the registry in use.
+    struct Slot {
+        MoPubInteractionServer* instance = nullptr;
+        bool hasBeenDestroyed = false;
+    };
+    static Slot& slot();
 };
 
 }  // namespace NativeSDK::MoPubSDK

@@ -1,21 +1,15 @@
 #include "game/analytics/AdjustClient.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "game/analytics/AdjustClientImplAndroid.h"
 #include "game/analytics/AdjustClientImplNull.h"
 #include "game/app/MaskSecret.h"
 
 namespace NativeSDK::AdjustSDK {
 
-std::unique_ptr<AdjustClient> AdjustClient::instance;
-
 AdjustClient& AdjustClient::Instance() {
-    if (!instance) instance.reset(new AdjustClient());
-    return *instance;
-}
-
-void AdjustClient::ResetInstance() {
-    instance.reset();
+    return Engine::Runtime::Current().Get<AdjustClient>();
 }
 
 IAdjustClientImpl& AdjustClient::preparedImpl() {

@@ -1,10 +1,11 @@
 #include "game/analytics/AdjustClientImplNull.h"
 
+#include "engine/core/Runtime.h"
+
 namespace NativeSDK::AdjustSDK::AdjustClientImpl {
 
 AdjustClientImplNull& AdjustClientImplNull::Instance() {
-    static AdjustClientImplNull instance;
-    return instance;
+    return Engine::Runtime::Current().Get<AdjustClientImplNull>();
 }
 
 }  // namespace NativeSDK::AdjustSDK::AdjustClientImpl

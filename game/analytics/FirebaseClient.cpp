@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "game/analytics/FirebaseClientImplAndroid.h"
 #include "game/analytics/FirebaseClientImplNull.h"
 #include "sdk/analytics/LocalAnalytics.h"
@@ -12,25 +13,22 @@ namespace NativeSDK::FirebaseSDK {
 using FirebaseClientImpl::FirebaseClientImplAndroid;
 using FirebaseClientImpl::FirebaseClientImplNull;
 
-FirebaseClient* FirebaseClient::instance = nullptr;
-
 FirebaseClient& FirebaseClient::Instance() {
-    if (!instance) instance = new FirebaseClient();
-    return *instance;
+    return Engine::Runtime::Current().Get<FirebaseClient>();
 }
 
-void FirebaseClient::ResetInstance() {
-    Analytics::LocalAnalytics::Shutdown();
-    delete instance;
-    instance = nullptr;
-}
+FirebaseClient::FirebaseClient()
+    : service(Analytics::LocalAnalytics::Current()), standBy(FirebaseClientImplNull::Instance()) {}
 
-FirebaseClient::~FirebaseClient() = default;
+// No continuation may reach the implementations once they start to go.
+FirebaseClient::~FirebaseClient() {
+    service.Shutdown();
+}
 
 IFirebaseClientImpl& FirebaseClient::preparedImpl() const {
     IFirebaseClientImpl* current = impl.load(std::memory_order_acquire);
     if (current) return *current;
-    IFirebaseClientImpl* fallback = &FirebaseClientImplNull::Instance();
+    IFirebaseClientImpl* fallback = &standBy;
     // Only an unset client takes the stand-by one; a service implementation that became
     // current meanwhile stays.
     if (impl.compare_exchange_strong(current, fallback, std::memory_order_acq_rel))
@@ -60,7 +58,7 @@ void FirebaseClient::Initialize(const FirebaseClientConfig* config, bool isProdu
 
 void FirebaseClient::createInstance(std::shared_ptr<const FirebaseClientConfig> config,
                                     bool isProductionBuild) {
-    created.push_back(std::make_unique<FirebaseClientImplAndroid>());
+    created.push_back(std::make_unique<FirebaseClientImplAndroid>(service));
     created.back()->checkAndFixDependenciesAsync(std::move(config), isProductionBuild);
 }
 

@@ -4,24 +4,35 @@
 // implementation until the service implementation reports that it is ready and up to
 // date; that switch happens on the service's thread, so the current implementation is an
 // atomic that changes once.
+//
+// One client per Engine::Runtime. It is made after the analytics service and the stand-by
+// implementation it uses, so both outlive it; its destructor joins the service's thread
+// before the implementations it made go.
 #include <atomic>
 #include <memory>
 #include <vector>
 
 #include "game/analytics/IFirebaseClientImpl.h"
 
+namespace Analytics {
+class LocalAnalytics;
+}
+
 namespace NativeSDK::FirebaseSDK {
 
 namespace FirebaseClientImpl {
 class FirebaseClientImplAndroid;
-}
+class FirebaseClientImplNull;
+}  // namespace FirebaseClientImpl
 
 class FirebaseClient final : public IFirebaseClientImpl {
   public:
+    // The installed runtime's client. Main thread only.
     static FirebaseClient& Instance();
-    // Back to unbound, as at process start (unit tests only). Stops the analytics
-    // service's thread first, so no continuation reaches the old client.
-    static void ResetInstance();
+
+    FirebaseClient();
+    FirebaseClient(const FirebaseClient&) = delete;
+    FirebaseClient& operator=(const FirebaseClient&) = delete;
 
     bool IsReady() const override;
     bool IsUpToDate() const override;
@@ -43,17 +54,15 @@ class FirebaseClient final : public IFirebaseClientImpl {
     ~FirebaseClient() override;
 
   private:
-    FirebaseClient() = default;
     IFirebaseClientImpl& preparedImpl() const;
     void createInstance(std::shared_ptr<const FirebaseClientConfig> config, bool isProductionBuild);
 
+    Analytics::LocalAnalytics& service;
+    FirebaseClientImpl::FirebaseClientImplNull& standBy;
     mutable std::atomic<IFirebaseClientImpl*> impl{nullptr};
     // Every service implementation made stays alive with the client: its continuations
     // may still be running.
     std::vector<std::unique_ptr<FirebaseClientImpl::FirebaseClientImplAndroid>> created;
-
-    // Never destroyed before exit: the service's thread may still complete into it.
-    static FirebaseClient* instance;
 };
 
 }  // namespace NativeSDK::FirebaseSDK

@@ -8,6 +8,10 @@
 
 #include "game/analytics/IFirebaseClientImpl.h"
 
+namespace Analytics {
+class LocalAnalytics;
+}
+
 namespace NativeSDK::FirebaseSDK {
 class FirebaseClient;
 }
@@ -16,6 +20,9 @@ namespace NativeSDK::FirebaseSDK::FirebaseClientImpl {
 
 class FirebaseClientImplAndroid final : public IFirebaseClientImpl {
   public:
+    // The continuations reach `service` through this object, never through the runtime.
+    explicit FirebaseClientImplAndroid(Analytics::LocalAnalytics& service) : service(service) {}
+
     bool IsReady() const override { return isReady.load(std::memory_order_acquire); }
     bool IsUpToDate() const override { return isUpToDate.load(std::memory_order_acquire); }
     void Initialize(const FirebaseClientConfig* config, bool isProductionBuild) override;
@@ -41,6 +48,10 @@ class FirebaseClientImplAndroid final : public IFirebaseClientImpl {
     void setupAnalytics(bool isProductionBuild);
     void fetchRemoteConfig(const SharedConfig& config, bool isProductionBuild);
 
+    void postInfo(std::string text);
+    void postFail(const SharedConfig& config, std::string message);
+
+    Analytics::LocalAnalytics& service;
     std::atomic<bool> isReady{false};
     std::atomic<bool> isUpToDate{false};
 };

@@ -1,19 +1,12 @@
 #include "game/analytics/FirebaseClientImplNull.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace NativeSDK::FirebaseSDK::FirebaseClientImpl {
 
 FirebaseClientImplNull& FirebaseClientImplNull::Instance() {
-    static FirebaseClientImplNull instance;
-    return instance;
-}
-
-void FirebaseClientImplNull::ResetInstance() {
-    FirebaseClientImplNull& instance = Instance();
-    instance.isReady.store(false);
-    instance.isUpToDate.store(false);
-    instance.remoteConfigDefaults.clear();
+    return Engine::Runtime::Current().Get<FirebaseClientImplNull>();
 }
 
 void FirebaseClientImplNull::Initialize(const FirebaseClientConfig* config, bool) {

@@ -9,9 +9,8 @@ namespace NativeSDK::FirebaseSDK::FirebaseClientImpl {
 
 class FirebaseClientImplNull final : public IFirebaseClientImpl {
   public:
+    // The installed runtime's. Main thread only.
     static FirebaseClientImplNull& Instance();
-    // Back to the state at process start, in place (unit tests only).
-    static void ResetInstance();
 
     bool IsReady() const override { return isReady.load(std::memory_order_acquire); }
     bool IsUpToDate() const override { return isUpToDate.load(std::memory_order_acquire); }

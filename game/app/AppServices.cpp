@@ -1,6 +1,7 @@
 #include "game/app/AppServices.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/PersistentStore.h"
 #include "game/app/AutoplayBot.h"
@@ -15,9 +16,9 @@
 
 namespace AppServices {
 namespace {
+// One bot per runtime.
 AutoplayBot& bot() {
-    static AutoplayBot b;
-    return b;
+    return Engine::Runtime::Current().Get<AutoplayBot>();
 }
 }  // namespace
 
@@ -42,10 +43,11 @@ bool Start(const AppOptions& o, const std::filesystem::path& dir, std::string& e
 
     AdNetwork::LocalAdNetwork::SetMode(
         AdNetwork::ParseAdMode(o.ads.empty() ? "fill" : o.ads).value_or(AdNetwork::AdMode::Fill));
-    Analytics::LocalAnalytics::SetDataDir(dir);
+    Analytics::LocalAnalytics::Current().SetDataDir(dir);
     Attribution::LocalAttribution::SetDataDir(dir);
     bot().SetMode(AutoplayBot::ParseMode(o.autoplay).value_or(AutoplayMode::Off));
-    if (!o.remoteConfig.empty()) Analytics::LocalRemoteConfig::SetSourcePath(o.remoteConfig);
+    if (!o.remoteConfig.empty())
+        Analytics::LocalRemoteConfig::Current().SetSourcePath(o.remoteConfig);
     (void)error;
     return true;
 }
@@ -75,17 +77,17 @@ constexpr double SERVICE_WORK_LIMIT_SECONDS = 2.0;
 }  // namespace
 
 void HoldServiceWorkBetweenFrames() {
-    Analytics::LocalAnalytics::HoldWork(true);
+    Analytics::LocalAnalytics::Current().HoldWork(true);
 }
 
 void RunServiceWork() {
-    if (!Analytics::LocalAnalytics::RunHeldWork(SERVICE_WORK_LIMIT_SECONDS))
+    if (!Analytics::LocalAnalytics::Current().RunHeldWork(SERVICE_WORK_LIMIT_SECONDS))
         Engine::Log::Warning("Analytics: the service's work did not finish between two frames");
 }
 
 void Stop() {
-    Analytics::LocalAnalytics::Shutdown();
-    Analytics::LocalAnalytics::HoldWork(false);
+    Analytics::LocalAnalytics::Current().Shutdown();
+    Analytics::LocalAnalytics::Current().HoldWork(false);
     Engine::PersistentStore::Instance().Close();
 }
 

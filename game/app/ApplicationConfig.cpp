@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/resources/Resources.h"
 
 namespace {
@@ -25,9 +26,9 @@ struct Cache {
     bool failureReported = false;
 };
 
+// One cache per runtime.
 Cache& cache() {
-    static Cache c;
-    return c;
+    return Engine::Runtime::Current().Get<Cache>();
 }
 
 // A missing or null field keeps the record's default.
@@ -201,10 +202,6 @@ ApplicationConfig& ApplicationConfig::Instance() {
 
 bool ApplicationConfig::IsLoaded() {
     return cache().loaded != nullptr;
-}
-
-void ApplicationConfig::ResetInstance() {
-    cache() = Cache{};
 }
 
 std::string ApplicationConfig::ToString() const {

@@ -3,7 +3,8 @@
 // defaults, read once from the resource ApplicationConfig.Production (JSON) and cached.
 // An asset that is missing or malformed is reported once, as an error; until one loads,
 // Instance() answers with an empty configuration (no ad ids, no tokens, no defaults), so
-// the game plays without ads and attribution, and each use tries the load again.
+// the game plays without ads and attribution, and each use tries the load again. The cache
+// belongs to the installed Engine::Runtime.
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,6 @@ class ApplicationConfig {
 
     // Tokens and ids masked.
     std::string ToString() const;
-
-    // Forgets the cached asset and the reported failure (unit tests only).
-    static void ResetInstance();
 
   private:
     static const std::string& applicationConfigAssetName();

@@ -6,11 +6,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-
-SoundManager* SoundManager::instance = nullptr;
 
 namespace {
 // Room for the names a stage uses at once, so steady play never grows these lists.
@@ -19,12 +18,18 @@ constexpr size_t RESERVED_NAMES = 16;
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
+
+// The runtime's record of the manager found.
+struct FoundManager {
+    SoundManager* instance = nullptr;
+};
 }  // namespace
 
 SoundManager* SoundManager::Instance() {
+    SoundManager*& instance = Engine::Runtime::Current().Get<FoundManager>().instance;
     if (instance) return instance;
     if (Engine::Scene* scene = Engine::SceneManager::ActiveScene()) {
-        scene->Walk([](Engine::GameObject& o) {
+        scene->Walk([&instance](Engine::GameObject& o) {
             if (instance || o.IsDestroyed() || !o.ActiveInHierarchy()) return;
             instance = o.GetComponent<SoundManager>();
         });
@@ -44,7 +49,9 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    // The runtime may be tearing down its objects; its record may be gone already.
+    FoundManager* found = Engine::Runtime::Current().Find<FoundManager>();
+    if (found && found->instance == this) found->instance = nullptr;
 }
 
 // ---- effects and voices ----

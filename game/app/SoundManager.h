@@ -44,8 +44,8 @@ class SoundManager : public Engine::Component {
         Engine::AudioSource* BGMsource = nullptr;  // one-shot
     };
 
-    // The scene's sound manager, found on first use; nullptr (and an error line) when the
-    // scene has none.
+    // The scene's sound manager, found on first use and remembered by the runtime; nullptr
+    // (and an error line) when the scene has none.
     static SoundManager* Instance();
 
     void PlaySE(std::string_view name, float setVolume);
@@ -101,8 +101,6 @@ class SoundManager : public Engine::Component {
     Engine::AudioSource& acquireSource(bool loop);
     void releaseSource(Engine::AudioSource& source);
     std::shared_ptr<Engine::AudioClip> loadClip(std::string_view folder, std::string_view name);
-
-    static SoundManager* instance;
 
     MusicMap musicList;
     SEMap SEList;

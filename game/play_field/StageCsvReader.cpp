@@ -9,7 +9,7 @@
 namespace GameScene {
 
 // Stage 1's shape: straight and still, short enough to stay in shot.
-const char* StageCsvReader::BUILT_IN_LAYOUT =
+const char* const StageCsvReader::BUILT_IN_LAYOUT =
     "0,L,1,No,No\n"
     "1,L,2,No,No\n"
     "2,L,0,No,No\n";

@@ -25,7 +25,7 @@ class StageCsvReader : public Engine::Component {
     // Reads one file and applies the build rules; false with the first problem otherwise.
     static bool TryRead(int32_t stageId, std::vector<BlockPutData>& rows, StageIssue& problem);
     // A small playable layout for when no stage file can be read at all.
-    static const char* BUILT_IN_LAYOUT;
+    static const char* const BUILT_IN_LAYOUT;
 
   private:
     bool readChecked(int32_t stageId, std::vector<BlockPutData>& rows);

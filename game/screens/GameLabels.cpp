@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/host/Host.h"
 #include "engine/resources/Resources.h"
 #include "game/screens/TextLoadController.h"
@@ -16,9 +17,9 @@ struct Loaded {
     std::map<std::string, std::string, std::less<>> missing;  // key shown for itself
 };
 
+// Read once per runtime.
 Loaded& loaded() {
-    static Loaded l;
-    return l;
+    return Engine::Runtime::Current().Get<Loaded>();
 }
 
 std::string_view trimEnd(std::string_view s) {
@@ -79,10 +80,6 @@ const std::string& GameLabels::Get(std::string_view key) {
     if (auto it = missing.find(key); it != missing.end()) return it->second;
     Engine::Log::ErrorF("labels: no label {} in {}", key, TABLE_PATH);
     return missing.emplace(std::string(key), std::string(key)).first->second;
-}
-
-void GameLabels::Reload() {
-    loaded() = Loaded{};
 }
 
 }  // namespace GameScene

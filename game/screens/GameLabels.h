@@ -1,7 +1,8 @@
 #pragma once
 // The labels the game itself chose (button captions, titles, hints), in the player's
 // language: one table, "Text/GameLabels", of key, English and Japanese columns, the column
-// chosen by the system language as the legal documents are.
+// chosen by the system language as the legal documents are. The table is read once per
+// Engine::Runtime.
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,8 +26,6 @@ class GameLabels {
     // False with the line number in `error` for a line without three non-empty columns or a
     // key given twice.
     static bool Parse(std::string_view text, Table& out, std::string& error);
-    // Forgets the loaded table (tests that swap the resources).
-    static void Reload();
 };
 
 }  // namespace GameScene

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/host/Host.h"
@@ -41,7 +43,9 @@ struct ShowState {
     uint64_t ticket = 0;
 };
 
-struct Network {
+}  // namespace
+
+struct NetworkState {
     InitState init = InitState::None;
     std::map<std::string, Unit> interstitials;
     std::map<std::string, Unit> rewarded;
@@ -50,13 +54,19 @@ struct Network {
     AdMode mode = AdMode::Fill;
     AdTimings timings;
     bool interactive = false;
-    uint64_t epoch = 1;  // bumped by Reset so that old scheduled work is dropped
     uint64_t nextTicket = 1;
+    // Work this network scheduled runs only while it lives, and against itself, whichever
+    // runtime is installed when it comes due.
+    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
 
+namespace {
+
+using Network = NetworkState;
+
+// One network per runtime.
 Network& net() {
-    static Network n;
-    return n;
+    return Engine::Runtime::Current().Get<Network>();
 }
 
 double now() {
@@ -67,13 +77,14 @@ void trace(const char* what, const std::string& unit) {
     if (Engine::Trace::Enabled()) Engine::Trace::Emit("ad", {{"what", what}, {"unit", unit}});
 }
 
-// Runs `work` on the main thread at the start of a frame, `delay` real seconds from now,
-// unless the network has been reset in between.
+// Runs `work(n)` on the main thread at the start of a frame, `delay` real seconds from now,
+// unless the network is gone by then.
 template <typename F>
-void later(double delay, F work) {
-    uint64_t epoch = net().epoch;
-    Engine::MainThread::PostDelayed(delay, [epoch, work = std::move(work)]() mutable {
-        if (net().epoch == epoch) work();
+void later(Network& n, double delay, F work) {
+    std::weak_ptr<const bool> alive = n.alive;
+    Network* self = &n;
+    Engine::MainThread::PostDelayed(delay, [alive, self, work = std::move(work)]() mutable {
+        if (!alive.expired()) work(*self);
     });
 }
 
@@ -104,8 +115,8 @@ struct FormatEvents {
     UnitEvent& closed;
 };
 
-FormatEvents eventsOf(AdFormat format) {
-    AdNetworkEvents& e = net().events;
+FormatEvents eventsOf(Network& n, AdFormat format) {
+    AdNetworkEvents& e = n.events;
     if (format == AdFormat::Interstitial)
         return {"InterstitialLoaded", e.InterstitialLoaded,    "InterstitialFailed",
                 e.InterstitialFailed, "InterstitialExpired",   e.InterstitialExpired,
@@ -117,60 +128,59 @@ FormatEvents eventsOf(AdFormat format) {
             e.RewardedVideoFailedToPlay, "RewardedVideoClosed",  e.RewardedVideoClosed};
 }
 
-std::map<std::string, Unit>& unitsOf(AdFormat format) {
-    return format == AdFormat::Interstitial ? net().interstitials : net().rewarded;
+std::map<std::string, Unit>& unitsOf(Network& n, AdFormat format) {
+    return format == AdFormat::Interstitial ? n.interstitials : n.rewarded;
 }
 
-Unit* findUnit(AdFormat format, const std::string& id) {
-    auto& units = unitsOf(format);
+Unit* findUnit(Network& n, AdFormat format, const std::string& id) {
+    auto& units = unitsOf(n, format);
     auto it = units.find(id);
     return it == units.end() ? nullptr : &it->second;
 }
 
-void postFailure(AdFormat format, const std::string& id, std::string error) {
-    later(0.0, [format, id, error = std::move(error)] {
-        FormatEvents ev = eventsOf(format);
+void postFailure(Network& n, AdFormat format, const std::string& id, std::string error) {
+    later(n, 0.0, [format, id, error = std::move(error)](Network& n) {
+        FormatEvents ev = eventsOf(n, format);
         fireError(ev.failedName, ev.failed, id, error);
     });
 }
 
 // A loaded ad that waited too long is gone; the expiry is reported.
-bool expireIfStale(AdFormat format, const std::string& id, Unit& unit) {
-    if (unit.status != UnitStatus::Loaded || now() - unit.loadedAt < net().timings.ExpirySeconds)
+bool expireIfStale(Network& n, AdFormat format, const std::string& id, Unit& unit) {
+    if (unit.status != UnitStatus::Loaded || now() - unit.loadedAt < n.timings.ExpirySeconds)
         return false;
     unit.status = UnitStatus::Idle;
-    later(0.0, [format, id] {
-        FormatEvents ev = eventsOf(format);
+    later(n, 0.0, [format, id](Network& n) {
+        FormatEvents ev = eventsOf(n, format);
         fireUnit(ev.expiredName, ev.expired, id);
     });
     return true;
 }
 
-void request(AdFormat format, const std::string& id) {
+void request(Network& n, AdFormat format, const std::string& id) {
     trace("request", id);
-    Network& n = net();
     if (n.init != InitState::Initialized) {
-        postFailure(format, id, ERR_NOT_INITIALIZED);
+        postFailure(n, format, id, ERR_NOT_INITIALIZED);
         return;
     }
-    Unit* unit = findUnit(format, id);
+    Unit* unit = findUnit(n, format, id);
     if (!unit) {
         postFailure(
-            format, id,
+            n, format, id,
             fmt::format("Ad unit {} is not registered for {}", id,
                         format == AdFormat::Interstitial ? "interstitials" : "rewarded videos"));
         return;
     }
-    expireIfStale(format, id, *unit);
+    expireIfStale(n, format, id, *unit);
     switch (unit->status) {
         case UnitStatus::Loading:
             return;  // the load under way answers this request too
         case UnitStatus::Showing:
-            postFailure(format, id, ERR_BUSY);
+            postFailure(n, format, id, ERR_BUSY);
             return;
         case UnitStatus::Loaded:
-            later(0.0, [format, id] {
-                FormatEvents ev = eventsOf(format);
+            later(n, 0.0, [format, id](Network& n) {
+                FormatEvents ev = eventsOf(n, format);
                 fireUnit(ev.loadedName, ev.loaded, id);
             });
             return;
@@ -179,14 +189,14 @@ void request(AdFormat format, const std::string& id) {
     }
     unit->status = UnitStatus::Loading;
     uint64_t ticket = unit->ticket = n.nextTicket++;
-    later(n.timings.LoadSeconds, [format, id, ticket] {
-        Unit* u = findUnit(format, id);
+    later(n, n.timings.LoadSeconds, [format, id, ticket](Network& n) {
+        Unit* u = findUnit(n, format, id);
         if (!u || u->status != UnitStatus::Loading || u->ticket != ticket) return;
-        FormatEvents ev = eventsOf(format);
+        FormatEvents ev = eventsOf(n, format);
         if (Engine::Host::InternetReachability() == Engine::NetworkReachability::NotReachable) {
             u->status = UnitStatus::Idle;
             fireError(ev.failedName, ev.failed, id, ERR_OFFLINE);
-        } else if (net().mode == AdMode::NoFill) {
+        } else if (n.mode == AdMode::NoFill) {
             u->status = UnitStatus::Idle;
             fireError(ev.failedName, ev.failed, id, ERR_NO_FILL);
         } else {
@@ -198,19 +208,17 @@ void request(AdFormat format, const std::string& id) {
 }
 
 // Takes the ad off the screen and reports the close.
-void finishShow() {
-    Network& n = net();
+void finishShow(Network& n) {
     ShowState& s = n.show;
     if (!s.active) return;
     s.active = false;
-    if (Unit* u = findUnit(s.format, s.unit)) u->status = UnitStatus::Idle;
-    FormatEvents ev = eventsOf(s.format);
+    if (Unit* u = findUnit(n, s.format, s.unit)) u->status = UnitStatus::Idle;
+    FormatEvents ev = eventsOf(n, s.format);
     std::string unit = s.unit;  // a subscriber may start another show
     fireUnit(ev.closedName, ev.closed, unit);
 }
 
-void countdownEnded(uint64_t ticket) {
-    Network& n = net();
+void countdownEnded(Network& n, uint64_t ticket) {
     ShowState& s = n.show;
     if (!s.active || s.ticket != ticket) return;
     s.countdownDone = true;
@@ -222,23 +230,22 @@ void countdownEnded(uint64_t ticket) {
         if (!n.show.active || n.show.ticket != ticket) return;
     }
     // A person at the window closes it; otherwise the ad ends on its own.
-    if (!n.interactive || n.mode == AdMode::Watch) finishShow();
+    if (!n.interactive || n.mode == AdMode::Watch) finishShow(n);
 }
 
-void show(AdFormat format, const std::string& id) {
+void show(Network& n, AdFormat format, const std::string& id) {
     trace("show", id);
-    Network& n = net();
     auto failPlay = [&](std::string error) {
-        later(0.0, [format, id, error = std::move(error)] {
-            FormatEvents e = eventsOf(format);
+        later(n, 0.0, [format, id, error = std::move(error)](Network& n) {
+            FormatEvents e = eventsOf(n, format);
             fireError(e.playFailedName, e.playFailed, id, error);
         });
     };
     if (n.init != InitState::Initialized) return failPlay(ERR_NOT_INITIALIZED);
     if (n.show.active) return failPlay(ERR_BUSY);
-    Unit* unit = findUnit(format, id);
+    Unit* unit = findUnit(n, format, id);
     if (!unit || unit->status != UnitStatus::Loaded) return failPlay(ERR_NOT_READY);
-    if (expireIfStale(format, id, *unit)) return failPlay(ERR_EXPIRED);
+    if (expireIfStale(n, format, id, *unit)) return failPlay(ERR_EXPIRED);
     if (n.mode == AdMode::PlayFail) {
         unit->status = UnitStatus::Idle;  // the ad is used up
         return failPlay(ERR_PLAYBACK);
@@ -256,16 +263,16 @@ void show(AdFormat format, const std::string& id) {
     s.countdownDone = false;
     s.rewardGranted = false;
     s.ticket = ticket;
-    later(0.0, [format, id] {
-        FormatEvents e = eventsOf(format);
+    later(n, 0.0, [format, id](Network& n) {
+        FormatEvents e = eventsOf(n, format);
         fireUnit(e.shownName, e.shown, id);
     });
     if (n.mode == AdMode::CloseEarly) {
-        later(std::min(n.timings.CloseEarlySeconds, length * 0.5), [ticket] {
-            if (net().show.active && net().show.ticket == ticket) finishShow();
+        later(n, std::min(n.timings.CloseEarlySeconds, length * 0.5), [ticket](Network& n) {
+            if (n.show.active && n.show.ticket == ticket) finishShow(n);
         });
     } else {
-        later(length, [ticket] { countdownEnded(ticket); });
+        later(n, length, [ticket](Network& n) { countdownEnded(n, ticket); });
     }
 }
 
@@ -280,9 +287,9 @@ void LocalAdNetwork::InitializeSdk(const SdkConfiguration& config) {
     }
     n.init = InitState::Initializing;
     std::string unit = config.AdUnitId;
-    later(n.timings.InitSeconds, [unit] {
-        net().init = InitState::Initialized;
-        fireUnit("SdkInitialized", net().events.SdkInitialized, unit);
+    later(n, n.timings.InitSeconds, [unit](Network& n) {
+        n.init = InitState::Initialized;
+        fireUnit("SdkInitialized", n.events.SdkInitialized, unit);
     });
 }
 
@@ -291,36 +298,43 @@ bool LocalAdNetwork::IsSdkInitialized() {
 }
 
 void LocalAdNetwork::RegisterInterstitialAdUnits(const std::vector<std::string>& adUnitIds) {
+    Network& n = net();
     for (const std::string& id : adUnitIds)
-        if (!id.empty()) net().interstitials.try_emplace(id);
+        if (!id.empty()) n.interstitials.try_emplace(id);
 }
 
 void LocalAdNetwork::RegisterRewardedVideoAdUnits(const std::vector<std::string>& adUnitIds) {
+    Network& n = net();
     for (const std::string& id : adUnitIds)
-        if (!id.empty()) net().rewarded.try_emplace(id);
+        if (!id.empty()) n.rewarded.try_emplace(id);
 }
 
 void LocalAdNetwork::RequestInterstitialAd(const std::string& adUnitId, const std::string&,
                                            const std::string&) {
-    request(AdFormat::Interstitial, adUnitId);
+    request(net(), AdFormat::Interstitial, adUnitId);
 }
 
 void LocalAdNetwork::ShowInterstitialAd(const std::string& adUnitId) {
-    show(AdFormat::Interstitial, adUnitId);
+    show(net(), AdFormat::Interstitial, adUnitId);
 }
 
 void LocalAdNetwork::RequestRewardedVideo(const std::string& adUnitId,
                                           const RewardedVideoRequest&) {
-    request(AdFormat::RewardedVideo, adUnitId);
+    request(net(), AdFormat::RewardedVideo, adUnitId);
 }
 
 void LocalAdNetwork::ShowRewardedVideo(const std::string& adUnitId,
                                        const std::optional<std::string>&) {
-    show(AdFormat::RewardedVideo, adUnitId);
+    show(net(), AdFormat::RewardedVideo, adUnitId);
 }
 
 AdNetworkEvents& LocalAdNetwork::Events() {
     return net().events;
+}
+
+AdNetworkEvents* LocalAdNetwork::FindEvents() {
+    Network* n = Engine::Runtime::Current().Find<Network>();
+    return n ? &n->events : nullptr;
 }
 
 void LocalAdNetwork::SetMode(AdMode mode) {
@@ -365,7 +379,8 @@ bool LocalAdNetwork::CanClose() {
 }
 
 bool LocalAdNetwork::RewardGranted() {
-    return net().show.active && net().show.rewardGranted;
+    const ShowState& s = net().show;
+    return s.active && s.rewardGranted;
 }
 
 void LocalAdNetwork::Close() {
@@ -374,41 +389,31 @@ void LocalAdNetwork::Close() {
     ShowState& s = n.show;
     // Off the screen now; the close is reported at the start of the next frame.
     s.active = false;
-    if (Unit* u = findUnit(s.format, s.unit)) u->status = UnitStatus::Idle;
+    if (Unit* u = findUnit(n, s.format, s.unit)) u->status = UnitStatus::Idle;
     AdFormat format = s.format;
     std::string id = s.unit;
-    later(0.0, [format, id] {
-        FormatEvents ev = eventsOf(format);
+    later(n, 0.0, [format, id](Network& n) {
+        FormatEvents ev = eventsOf(n, format);
         fireUnit(ev.closedName, ev.closed, id);
     });
 }
 
 void LocalAdNetwork::Click() {
-    const ShowState& s = net().show;
+    Network& n = net();
+    const ShowState& s = n.show;
     if (!s.active) return;
     std::string id = s.unit;
     if (s.format == AdFormat::Interstitial) {
-        later(0.0, [id] { fireUnit("InterstitialClicked", net().events.InterstitialClicked, id); });
+        later(n, 0.0, [id](Network& n) {
+            fireUnit("InterstitialClicked", n.events.InterstitialClicked, id);
+        });
     } else {
-        later(0.0, [id] {
-            fireUnit("RewardedVideoClicked", net().events.RewardedVideoClicked, id);
-            fireUnit("RewardedVideoLeavingApplication",
-                     net().events.RewardedVideoLeavingApplication, id);
+        later(n, 0.0, [id](Network& n) {
+            fireUnit("RewardedVideoClicked", n.events.RewardedVideoClicked, id);
+            fireUnit("RewardedVideoLeavingApplication", n.events.RewardedVideoLeavingApplication,
+                     id);
         });
     }
-}
-
-void LocalAdNetwork::Reset() {
-    Network& n = net();
-    uint64_t epoch = n.epoch + 1;
-    n.init = InitState::None;
-    n.interstitials.clear();
-    n.rewarded.clear();
-    n.show = ShowState{};
-    n.mode = AdMode::Fill;
-    n.timings = AdTimings{};
-    n.interactive = false;
-    n.epoch = epoch;
 }
 
 }  // namespace AdNetwork

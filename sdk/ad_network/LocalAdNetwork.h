@@ -8,6 +8,10 @@
 // In a window the front end draws the ad panel from the Showing*/SecondsLeft/CanClose state
 // and forwards the close button to Close(); headless runs leave SetInteractive(false) and
 // the shown ad ends by itself as the mode says.
+//
+// The network's state (NetworkState) belongs to the installed Engine::Runtime: a fresh
+// runtime, or one whose NetworkState was dropped, has a network that was never started, and
+// work one network scheduled never reaches another.
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +51,9 @@ struct AdTimings {
 constexpr const char* REWARD_LABEL = "reward";
 constexpr float REWARD_AMOUNT = 1.0f;
 
+// The state of one network; owned by the runtime.
+struct NetworkState;
+
 class LocalAdNetwork {
   public:
     // --- SDK operations (main thread) ---
@@ -62,6 +69,9 @@ class LocalAdNetwork {
     static void ShowRewardedVideo(const std::string& adUnitId,
                                   const std::optional<std::string>& customData = std::nullopt);
     static AdNetworkEvents& Events();
+    // The events if this runtime's network exists, else none (for subscribers that leave
+    // while their runtime tears down).
+    static AdNetworkEvents* FindEvents();
 
     // --- behaviour ---
     static void SetMode(AdMode mode);
@@ -84,10 +94,6 @@ class LocalAdNetwork {
     static void Close();
     // A tap on the ad itself.
     static void Click();
-
-    // Forgets the units, the initialisation, the shown ad and the settings; anything still
-    // scheduled from before is dropped when it comes due. Subscribers stay subscribed.
-    static void Reset();
 };
 
 }  // namespace AdNetwork

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
+#include "sdk/analytics/LocalRemoteConfig.h"
 #include "sdk/analytics/ServiceState.h"
 
 namespace Analytics {
@@ -31,13 +33,28 @@ std::string clipped(const std::string& text) {
 
 }  // namespace
 
+LocalAnalytics& LocalAnalytics::Current() {
+    return Engine::Runtime::Current().Get<LocalAnalytics>();
+}
+
+LocalAnalytics::LocalAnalytics()
+    : state(std::make_unique<detail::ServiceState>()),
+      remoteConfig(std::make_unique<LocalRemoteConfig>(*state)) {}
+
+// The state's destructor joins the thread before anything its tasks reach goes.
+LocalAnalytics::~LocalAnalytics() = default;
+
+void LocalAnalytics::PostToMainThread(std::function<void()> task) {
+    state->PostToMainThread(std::move(task));
+}
+
 void LocalAnalytics::CheckAndFixDependenciesAsync(DependencyCallback done) {
-    detail::Service().thread.Post([done = std::move(done)] {
+    detail::ServiceState* s = state.get();
+    s->thread.Post([s, done = std::move(done)] {
         DependencyStatus status;
         {
-            auto& s = detail::Service();
-            std::lock_guard lock(s.mutex);
-            status = s.dependencyStatus;
+            std::lock_guard lock(s->mutex);
+            status = s->dependencyStatus;
         }
         if (done) done(status);
     });
@@ -69,10 +86,9 @@ void LocalAnalytics::LogEvent(std::string_view name, const std::vector<Parameter
     record["name"] = name;
     record["params"] = params;
     {
-        auto& s = detail::Service();
-        std::lock_guard lock(s.mutex);
-        ++s.eventCount;
-        s.AppendRecord(record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        std::lock_guard lock(state->mutex);
+        ++state->eventCount;
+        state->AppendRecord(record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     Engine::Trace::Emit("analytics", {{"name", name}, {"params", std::move(traced)}});
 }
@@ -82,77 +98,62 @@ void LocalAnalytics::SetUserProperty(std::string_view name, std::string_view val
     record["type"] = "user_property";
     record["name"] = name;
     record["value"] = value;
-    auto& s = detail::Service();
-    std::lock_guard lock(s.mutex);
-    s.userProperties.insert_or_assign(std::string(name), std::string(value));
-    s.AppendRecord(record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    std::lock_guard lock(state->mutex);
+    state->userProperties.insert_or_assign(std::string(name), std::string(value));
+    state->AppendRecord(record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::optional<std::string> LocalAnalytics::UserProperty(std::string_view name) {
-    auto& s = detail::Service();
-    std::lock_guard lock(s.mutex);
-    auto it = s.userProperties.find(name);
-    if (it == s.userProperties.end()) return std::nullopt;
+    std::lock_guard lock(state->mutex);
+    auto it = state->userProperties.find(name);
+    if (it == state->userProperties.end()) return std::nullopt;
     return it->second;
 }
 
 int64_t LocalAnalytics::EventCount() {
-    auto& s = detail::Service();
-    std::lock_guard lock(s.mutex);
-    return s.eventCount;
+    std::lock_guard lock(state->mutex);
+    return state->eventCount;
 }
 
 void LocalAnalytics::SetDataDir(std::filesystem::path dir) {
-    auto& s = detail::Service();
-    std::lock_guard lock(s.mutex);
-    s.file.Close();
-    s.fileFailed = false;
-    s.dataDir = std::move(dir);
+    std::lock_guard lock(state->mutex);
+    state->file.Close();
+    state->fileFailed = false;
+    state->dataDir = std::move(dir);
 }
 
 std::filesystem::path LocalAnalytics::EventLogPath() {
-    auto& s = detail::Service();
-    std::lock_guard lock(s.mutex);
-    return s.dataDir.empty() ? std::filesystem::path() : s.dataDir / "analytics.jsonl";
+    std::lock_guard lock(state->mutex);
+    return state->dataDir.empty() ? std::filesystem::path() : state->dataDir / "analytics.jsonl";
 }
 
 void LocalAnalytics::SetDependencyStatus(DependencyStatus status) {
-    auto& s = detail::Service();
-    std::lock_guard lock(s.mutex);
-    s.dependencyStatus = status;
+    std::lock_guard lock(state->mutex);
+    state->dependencyStatus = status;
 }
 
 void LocalAnalytics::SetLatency(double seconds) {
-    detail::Service().thread.SetLatency(seconds);
+    state->thread.SetLatency(seconds);
 }
 
 bool LocalAnalytics::WaitForPendingWork(double maxSeconds) {
-    return detail::Service().thread.WaitIdle(maxSeconds);
+    return state->thread.WaitIdle(maxSeconds);
 }
 
 void LocalAnalytics::SetRunner(ServiceThread::Runner runner) {
-    detail::Service().thread.SetRunner(runner);
+    state->thread.SetRunner(runner);
 }
 
 void LocalAnalytics::HoldWork(bool hold) {
-    detail::Service().thread.SetHeld(hold);
+    state->thread.SetHeld(hold);
 }
 
 bool LocalAnalytics::RunHeldWork(double maxSeconds) {
-    return detail::Service().thread.RunHeld(maxSeconds);
+    return state->thread.RunHeld(maxSeconds);
 }
 
 void LocalAnalytics::Shutdown() {
-    detail::Service().thread.Stop();
-}
-
-void LocalAnalytics::Reset() {
-    auto& s = detail::Service();
-    s.thread.SetRunner(ServiceThread::DefaultRunner());
-    s.thread.SetLatency(0);
-    s.thread.SetHeld(false);
-    std::lock_guard lock(s.mutex);
-    s.ResetRecords();
+    state->thread.Stop();
 }
 
 }  // namespace Analytics

@@ -4,9 +4,14 @@
 // <data dir>/analytics.jsonl, and every event is also a trace line "analytics".
 // Its dependency check completes later on the service's own thread, like the real
 // service's; the remote configuration (LocalRemoteConfig) shares that thread.
+//
+// One service per Engine::Runtime, which owns it; its destructor joins the thread. The
+// thread never asks for the installed runtime: its tasks and the callbacks it runs hold
+// the service they belong to, so callbacks are given this object instead of Current().
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,47 +22,69 @@
 
 namespace Analytics {
 
+class LocalRemoteConfig;
+namespace detail {
+struct ServiceState;
+}
+
 class LocalAnalytics {
   public:
+    // The installed runtime's service. Main thread only.
+    static LocalAnalytics& Current();
+
+    LocalAnalytics();
+    ~LocalAnalytics();
+    LocalAnalytics(const LocalAnalytics&) = delete;
+    LocalAnalytics& operator=(const LocalAnalytics&) = delete;
+
+    // The remote configuration that shares this service's thread and records.
+    LocalRemoteConfig& RemoteConfig() { return *remoteConfig; }
+
+    // Any thread: `task` runs on the main thread of this service's runtime at the start of
+    // a later frame (the log and the game belong to that thread).
+    void PostToMainThread(std::function<void()> task);
+
     // --- service operations ---
     using DependencyCallback = std::function<void(DependencyStatus)>;
     // `done` runs on the service's thread.
-    static void CheckAndFixDependenciesAsync(DependencyCallback done);
+    void CheckAndFixDependenciesAsync(DependencyCallback done);
     // Main thread. Names follow the service's rules (a letter, then letters, digits and
     // underscores, at most 40); an event or parameter that breaks them is dropped with a
     // warning, and text values are cut to 100 characters.
-    static void LogEvent(std::string_view name, const std::vector<Parameter>& parameters);
+    void LogEvent(std::string_view name, const std::vector<Parameter>& parameters);
     // Any thread.
-    static void SetUserProperty(std::string_view name, std::string_view value);
-    static std::optional<std::string> UserProperty(std::string_view name);
-    static int64_t EventCount();
+    void SetUserProperty(std::string_view name, std::string_view value);
+    std::optional<std::string> UserProperty(std::string_view name);
+    int64_t EventCount();
 
     // --- where the records go ---
     // No data dir: events reach only the trace.
-    static void SetDataDir(std::filesystem::path dir);
-    static std::filesystem::path EventLogPath();
+    void SetDataDir(std::filesystem::path dir);
+    std::filesystem::path EventLogPath();
 
     // --- behaviour ---
     // What the dependency check reports (Available unless told otherwise).
-    static void SetDependencyStatus(DependencyStatus status);
+    void SetDependencyStatus(DependencyStatus status);
     // Seconds each asynchronous step takes on the service's thread (0 by default).
-    static void SetLatency(double seconds);
+    void SetLatency(double seconds);
     // Blocks until the service's thread has nothing left to do; false on time-out. Where
     // the work runs on later frames it cannot wait and answers at once.
-    static bool WaitForPendingWork(double maxSeconds);
-    // Where the asynchronous steps run (the build's default unless told otherwise; Reset
-    // restores it). Changing it drops work not yet done.
-    static void SetRunner(ServiceThread::Runner runner);
+    bool WaitForPendingWork(double maxSeconds);
+    // Where the asynchronous steps run (the build's default unless told otherwise).
+    // Changing it drops work not yet done.
+    void SetRunner(ServiceThread::Runner runner);
     // For a stepped run: work given to the service's thread waits until RunHeldWork, so it
     // runs at the same point between frames however busy the machine is.
-    static void HoldWork(bool hold);
+    void HoldWork(bool hold);
     // Lets the held work run, work it gives in turn included; false on time-out.
-    static bool RunHeldWork(double maxSeconds);
+    bool RunHeldWork(double maxSeconds);
 
     // Joins the service's thread; work not yet started is dropped. Call before exit.
-    static void Shutdown();
-    // Shutdown, then forgets records, settings and the remote configuration.
-    static void Reset();
+    void Shutdown();
+
+  private:
+    std::unique_ptr<detail::ServiceState> state;
+    std::unique_ptr<LocalRemoteConfig> remoteConfig;
 };
 
 }  // namespace Analytics

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/host/Host.h"
+#include "sdk/analytics/LocalAnalytics.h"
 #include "sdk/analytics/RemoteConfigFile.h"
 #include "sdk/analytics/ServiceState.h"
 
@@ -26,8 +26,8 @@ std::string defaultText(const DefaultValue& value) {
 }
 
 // Runs on the service's thread, so diagnostics go to the main thread's log.
-void postLog(Engine::LogLevel level, std::string text) {
-    Engine::MainThread::Post([level, text = std::move(text)] { Engine::Log::Write(level, text); });
+void postLog(const detail::ServiceState& s, Engine::LogLevel level, std::string text) {
+    s.PostToMainThread([level, text = std::move(text)] { Engine::Log::Write(level, text); });
 }
 
 enum class ReadResult { Ok, Missing, Malformed };
@@ -55,8 +55,7 @@ ReadResult readRemoteFile(const std::filesystem::path& file,
     return ParseRemoteConfig(text.str(), values, error) ? ReadResult::Ok : ReadResult::Malformed;
 }
 
-void fetchNow(const LocalRemoteConfig::FetchCallback& done) {
-    auto& s = detail::Service();
+void fetchNow(detail::ServiceState& s, const LocalRemoteConfig::FetchCallback& done) {
     bool completes, useCache;
     std::filesystem::path file;
     {
@@ -74,13 +73,13 @@ void fetchNow(const LocalRemoteConfig::FetchCallback& done) {
         return;
     }
     // A fetch needs the network unless the cache answers, as the real service's does.
-    if (!useCache &&
-        Engine::Host::InternetReachability() == Engine::NetworkReachability::NotReachable) {
+    if (!useCache && s.InternetReachability() == Engine::NetworkReachability::NotReachable) {
         {
             std::lock_guard lock(s.mutex);
             s.lastFetch = LastFetchStatus::Failure;
         }
-        postLog(Engine::LogLevel::Info, "Remote config: the network is offline; the defaults stay");
+        postLog(s, Engine::LogLevel::Info,
+                "Remote config: the network is offline; the defaults stay");
         if (done) done(true);
         return;
     }
@@ -90,11 +89,11 @@ void fetchNow(const LocalRemoteConfig::FetchCallback& done) {
         std::string error;
         result = readRemoteFile(file, values, error);
         if (result == ReadResult::Missing)
-            postLog(Engine::LogLevel::Info,
+            postLog(s, Engine::LogLevel::Info,
                     fmt::format("Remote config: {} not found; the defaults stay", file.string()));
         else if (result == ReadResult::Malformed)
             postLog(
-                Engine::LogLevel::Error,
+                s, Engine::LogLevel::Error,
                 fmt::format("Remote config: {} is malformed ({}); ignored", file.string(), error));
     }
     {
@@ -116,54 +115,59 @@ void fetchNow(const LocalRemoteConfig::FetchCallback& done) {
 
 }  // namespace
 
+LocalRemoteConfig& LocalRemoteConfig::Current() {
+    return LocalAnalytics::Current().RemoteConfig();
+}
+
 void LocalRemoteConfig::SetSourcePath(std::filesystem::path file) {
-    auto& s = detail::Service();
+    auto& s = state;
     std::lock_guard lock(s.mutex);
     s.sourcePath = std::move(file);
 }
 
 std::filesystem::path LocalRemoteConfig::SourcePath() {
-    auto& s = detail::Service();
+    auto& s = state;
     std::lock_guard lock(s.mutex);
     return s.sourcePath;
 }
 
 void LocalRemoteConfig::SetDefaults(const std::map<std::string, DefaultValue>& defaults) {
-    auto& s = detail::Service();
+    auto& s = state;
     std::lock_guard lock(s.mutex);
     s.defaults.clear();
     for (const auto& [key, value] : defaults) s.defaults.emplace(key, defaultText(value));
 }
 
 ConfigSettings LocalRemoteConfig::Settings() {
-    auto& s = detail::Service();
+    auto& s = state;
     std::lock_guard lock(s.mutex);
     return s.settings;
 }
 
 void LocalRemoteConfig::SetSettings(const ConfigSettings& settings) {
-    auto& s = detail::Service();
+    auto& s = state;
     std::lock_guard lock(s.mutex);
     s.settings = settings;
 }
 
 void LocalRemoteConfig::FetchAsync(FetchCallback done) {
-    auto& s = detail::Service();
+    auto& s = state;
     {
         std::lock_guard lock(s.mutex);
         s.lastFetch = LastFetchStatus::Pending;
     }
-    s.thread.Post([done = std::move(done)] { fetchNow(done); });
+    detail::ServiceState* service = &s;
+    s.thread.Post([service, done = std::move(done)] { fetchNow(*service, done); });
 }
 
 LastFetchStatus LocalRemoteConfig::LastFetch() {
-    auto& s = detail::Service();
+    auto& s = state;
     std::lock_guard lock(s.mutex);
     return s.lastFetch;
 }
 
 bool LocalRemoteConfig::ActivateFetched() {
-    auto& s = detail::Service();
+    auto& s = state;
     std::lock_guard lock(s.mutex);
     if (!s.hasFetched) return false;
     s.active = std::move(s.fetched);
@@ -173,7 +177,7 @@ bool LocalRemoteConfig::ActivateFetched() {
 }
 
 RemoteConfigValue LocalRemoteConfig::GetValue(std::string_view key) {
-    auto& s = detail::Service();
+    auto& s = state;
     std::lock_guard lock(s.mutex);
     if (auto it = s.active.find(key); it != s.active.end())
         return RemoteConfigValue(it->second, ValueSource::Remote);
@@ -183,7 +187,7 @@ RemoteConfigValue LocalRemoteConfig::GetValue(std::string_view key) {
 }
 
 void LocalRemoteConfig::SetFetchCompletes(bool completes) {
-    auto& s = detail::Service();
+    auto& s = state;
     std::lock_guard lock(s.mutex);
     s.fetchCompletes = completes;
 }

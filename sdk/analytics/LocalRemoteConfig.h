@@ -17,35 +17,51 @@
 
 namespace Analytics {
 
+namespace detail {
+struct ServiceState;
+}
+
 enum class LastFetchStatus { NoFetchYet, Success, Failure, Pending };
 
 struct ConfigSettings {
     bool IsDeveloperMode = false;
 };
 
+// Part of the analytics service (LocalAnalytics::RemoteConfig()), which owns it.
 class LocalRemoteConfig {
   public:
-    static void SetSourcePath(std::filesystem::path file);
-    static std::filesystem::path SourcePath();
+    // The installed runtime's. Main thread only; callbacks on the service's thread are
+    // given the service instead.
+    static LocalRemoteConfig& Current();
+
+    explicit LocalRemoteConfig(detail::ServiceState& state) : state(state) {}
+    LocalRemoteConfig(const LocalRemoteConfig&) = delete;
+    LocalRemoteConfig& operator=(const LocalRemoteConfig&) = delete;
+
+    void SetSourcePath(std::filesystem::path file);
+    std::filesystem::path SourcePath();
 
     // Any thread.
-    static void SetDefaults(const std::map<std::string, DefaultValue>& defaults);
-    static ConfigSettings Settings();
-    static void SetSettings(const ConfigSettings& settings);
+    void SetDefaults(const std::map<std::string, DefaultValue>& defaults);
+    ConfigSettings Settings();
+    void SetSettings(const ConfigSettings& settings);
 
     // `done(completed)` runs on the service's thread; completed is false only when the
     // fetch did not finish (SetFetchCompletes(false)).
     using FetchCallback = std::function<void(bool completed)>;
-    static void FetchAsync(FetchCallback done);
-    static LastFetchStatus LastFetch();
+    void FetchAsync(FetchCallback done);
+    LastFetchStatus LastFetch();
     // Makes the fetched values current; false when there was nothing new.
-    static bool ActivateFetched();
+    bool ActivateFetched();
 
     // Remote value if activated, else the default, else the static value (empty text).
-    static RemoteConfigValue GetValue(std::string_view key);
+    RemoteConfigValue GetValue(std::string_view key);
 
     // --- behaviour ---
-    static void SetFetchCompletes(bool completes);
+    void SetFetchCompletes(bool completes);
+
+  private:
+    detail::ServiceState& state;
 };
 
 }  // namespace Analytics

@@ -7,28 +7,9 @@
 
 namespace Analytics::detail {
 
-ServiceState& Service() {
-    static ServiceState s;
-    return s;
-}
-
-void ServiceState::ResetRecords() {
-    dataDir.clear();
-    file.Close();
-    fileFailed = false;
-    userProperties.clear();
-    dependencyStatus = DependencyStatus::Available;
-    eventCount = 0;
-    sourcePath.clear();
-    defaults.clear();
-    fetched.clear();
-    active.clear();
-    hasFetched = false;
-    cached = false;
-    settings = {};
-    lastFetch = LastFetchStatus::NoFetchYet;
-    fetchCompletes = true;
-}
+ServiceState::ServiceState()
+    : toMainThread([](std::function<void()> task) { Engine::MainThread::Post(std::move(task)); }),
+      reachability([] { return Engine::Host::InternetReachability(); }) {}
 
 void ServiceState::AppendRecord(const std::string& line) {
     if (dataDir.empty() || fileFailed) return;
@@ -46,7 +27,7 @@ void ServiceState::AppendRecord(const std::string& line) {
     fileFailed = true;
     file.Close();
     // May run on the service's thread; the log belongs to the main thread.
-    Engine::MainThread::Post([p = path.string(), why] {
+    PostToMainThread([p = path.string(), why] {
         Engine::Log::ErrorF("Analytics: cannot write {} ({}); events are not recorded", p, why);
     });
 }

@@ -3,10 +3,12 @@
 // that its destructor stops the service's thread before anything the thread reaches goes.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "engine/host/Host.h"
 #include "engine/prefs/RecordFile.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 #include "sdk/analytics/LocalRemoteConfig.h"
@@ -15,7 +17,15 @@
 namespace Analytics::detail {
 
 struct ServiceState {
+    ServiceState();
     ~ServiceState() { thread.Stop(); }
+    ServiceState(const ServiceState&) = delete;
+    ServiceState& operator=(const ServiceState&) = delete;
+
+    // The thread's only ways out to the engine, in one place: both are engine calls made for
+    // any thread (the main-thread queue and the network answer). Any thread.
+    void PostToMainThread(std::function<void()> task) const { toMainThread(std::move(task)); }
+    Engine::NetworkReachability InternetReachability() const { return reachability(); }
 
     std::mutex mutex;
     // analytics
@@ -38,11 +48,12 @@ struct ServiceState {
 
     ServiceThread thread;  // last: stopped first
 
-    void ResetRecords();  // everything but the thread; caller holds `mutex`
     // Appends one line to analytics.jsonl; caller holds `mutex`.
     void AppendRecord(const std::string& line);
-};
 
-ServiceState& Service();
+  private:
+    std::function<void(std::function<void()>)> toMainThread;
+    std::function<Engine::NetworkReachability()> reachability;
+};
 
 }  // namespace Analytics::detail

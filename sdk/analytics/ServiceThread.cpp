@@ -51,7 +51,9 @@ void ServiceThread::postToLaterFrame(std::function<void()> task) {
         delay = latency;
         posted = generation;
     }
-    auto runIt = [this, posted, task = std::move(task)]() mutable {
+    std::weak_ptr<const bool> living = alive;
+    auto runIt = [this, living, posted, task = std::move(task)]() mutable {
+        if (living.expired()) return;
         {
             std::lock_guard lock(mutex);
             if (posted != generation) return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -67,6 +68,8 @@ class ServiceThread {
     // generation so that those already handed over do nothing.
     int laterFramePending = 0;
     uint64_t generation = 0;
+    // LaterFrame work handed over runs only while this object lives.
+    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
     bool held = false;
     bool releasing = false;  // RunHeld is waiting for the queue to empty
     std::thread thread;

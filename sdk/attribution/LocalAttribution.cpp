@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
 #include "engine/prefs/RecordFile.h"
 
@@ -20,9 +21,9 @@ struct State {
     bool fileFailed = false;
 };
 
+// One service per runtime.
 State& state() {
-    static State s;
-    return s;
+    return Engine::Runtime::Current().Get<State>();
 }
 
 // The service's own messages honour its log level, then the engine's filter.
@@ -122,12 +123,6 @@ void LocalAttribution::SetDataDir(std::filesystem::path dir) {
 std::filesystem::path LocalAttribution::RecordPath() {
     const State& s = state();
     return s.dataDir.empty() ? std::filesystem::path() : s.dataDir / "attribution.jsonl";
-}
-
-void LocalAttribution::Reset() {
-    State& s = state();
-    s.file.Close();
-    s = State{};
 }
 
 }  // namespace Attribution

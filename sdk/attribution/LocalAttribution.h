@@ -1,7 +1,7 @@
 #pragma once
 // A local install-attribution service. Started once with an app token; each tracked
 // event token is appended as a JSON line to <data dir>/attribution.jsonl and traced as
-// "attribution". Main thread only.
+// "attribution". Main thread only; its state belongs to the installed Engine::Runtime.
 #include <cstdint>
 #include <filesystem>
 
@@ -22,8 +22,6 @@ class LocalAttribution {
     // No data dir: tracked tokens reach only the trace.
     static void SetDataDir(std::filesystem::path dir);
     static std::filesystem::path RecordPath();
-
-    static void Reset();
 };
 
 }  // namespace Attribution

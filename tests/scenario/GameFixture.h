@@ -31,6 +31,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -75,7 +76,6 @@ class GameFixture : public ::testing::Test {
         Engine::Host::ForceOnline(true);
         Engine::Random::InitState(seed);
         Engine::Resources::SetRoot(std::filesystem::path(CATROAD_SOURCE_DIR) / "resources");
-        NativeSDK::MoPubSDK::MoPubInteractionServer::ResetDestroyedState();
         Engine::PersistentStore::Instance().Open(dataDir);
 
         Engine::Trace::SetSink(
@@ -244,6 +244,7 @@ class GameFixture : public ::testing::Test {
     }
     void ClearTrace() { trace.clear(); }
 
+    Engine::ScopedRuntime runtime;  // the game's and the stand-ins' objects, fresh
     uint64_t seed = 7;
     std::filesystem::path dataDir;
     std::vector<nlohmann::json> trace;

@@ -1,6 +1,7 @@
 #pragma once
-// Shared set-up for the ad tests: a clean clock, main-thread queue, ad network, ad client
-// and registry; the network forced online; every log line captured.
+// Shared set-up for the ad tests: a fresh runtime (so a new ad network, ad client and
+// registry), a clean clock and main-thread queue; the network forced online; every log line
+// captured.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -38,9 +40,6 @@ class AdFixture : public ::testing::Test {
         Engine::Time::Reset();
         Engine::MainThread::Clear();
         Engine::Host::ForceOnline(true);
-        AdNetwork::LocalAdNetwork::Reset();
-        NativeSDK::MoPubSDK::MoPubClient::ResetInstance();
-        NativeSDK::MoPubSDK::MoPubInteractionServer::ResetDestroyedState();
         Engine::Log::ClearForcedFilter();
         Engine::Log::SetFilter(Engine::LogLevel::Info);
         logSink = Engine::Log::AddSink(
@@ -50,9 +49,6 @@ class AdFixture : public ::testing::Test {
     }
     void TearDown() override {
         Engine::SceneManager::UnloadAll();
-        NativeSDK::MoPubSDK::MoPubInteractionServer::ResetDestroyedState();
-        NativeSDK::MoPubSDK::MoPubClient::ResetInstance();
-        AdNetwork::LocalAdNetwork::Reset();
         Engine::MainThread::Clear();
         Engine::Log::RemoveSink(logSink);
         Engine::Host::ClearForcedNetwork();
@@ -77,6 +73,7 @@ class AdFixture : public ::testing::Test {
         RunFor(AdNetwork::LocalAdNetwork::Timings().InitSeconds + 0.1);
     }
 
+    Engine::ScopedRuntime runtime;
     std::vector<std::string> logs;
     int logSink = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up for the analytics, attribution and configuration tests: every SDK
-// stand-in and client back to its start state, a private data folder, a private resource
+// Shared set-up for the analytics, attribution and configuration tests: a fresh runtime (so
+// every SDK stand-in and client as at start), a private data folder, a private resource
 // folder, and every log and trace line captured.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/host/Host.h"
@@ -66,21 +67,11 @@ inline std::vector<nlohmann::json> ReadJsonLines(const fs::path& p) {
     return lines;
 }
 
-inline void ResetAll() {
-    NativeSDK::FirebaseSDK::FirebaseClient::ResetInstance();  // stops the service thread
-    NativeSDK::FirebaseSDK::FirebaseClientImpl::FirebaseClientImplNull::ResetInstance();
-    NativeSDK::AdjustSDK::AdjustClient::ResetInstance();
-    Analytics::LocalAnalytics::Reset();
-    Attribution::LocalAttribution::Reset();
-    ApplicationConfig::ResetInstance();
-    Engine::MainThread::Clear();
-    Engine::Time::Reset();
-}
-
 class Fixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetAll();
+        Engine::MainThread::Clear();
+        Engine::Time::Reset();
         Engine::Host::ForceOnline(true);  // a fetch must not depend on this machine's network
         savedRoot = Engine::Resources::Root();
         dir = MakeTempFolder();
@@ -89,7 +80,7 @@ class Fixture : public ::testing::Test {
         resourceDir = dir / "resources";
         fs::create_directories(resourceDir);
         Engine::Resources::SetRoot(resourceDir);
-        Analytics::LocalAnalytics::SetDataDir(dataDir);
+        Analytics::LocalAnalytics::Current().SetDataDir(dataDir);
         Attribution::LocalAttribution::SetDataDir(dataDir);
         Engine::Log::ClearForcedFilter();
         Engine::Log::SetFilter(Engine::LogLevel::Info);
@@ -101,7 +92,10 @@ class Fixture : public ::testing::Test {
             [this](const std::string& line) { traces.push_back(nlohmann::json::parse(line)); });
     }
     void TearDown() override {
-        ResetAll();
+        // The service's thread first: nothing it runs may outlive the fixture's folders.
+        Analytics::LocalAnalytics::Current().Shutdown();
+        Engine::MainThread::Clear();
+        Engine::Time::Reset();
         Engine::Host::ClearForcedNetwork();
         Engine::Trace::ClearSink();
         Engine::Log::RemoveSink(logSink);
@@ -114,7 +108,7 @@ class Fixture : public ::testing::Test {
 
     // Lets the service's thread finish, then delivers what it handed to the main thread.
     void Settle() {
-        ASSERT_TRUE(Analytics::LocalAnalytics::WaitForPendingWork(SETTLE_SECONDS));
+        ASSERT_TRUE(Analytics::LocalAnalytics::Current().WaitForPendingWork(SETTLE_SECONDS));
         Engine::MainThread::RunPending();
     }
 
@@ -135,6 +129,7 @@ class Fixture : public ::testing::Test {
         return false;
     }
 
+    Engine::ScopedRuntime runtime;
     fs::path dir, dataDir, resourceDir, savedRoot;
     std::vector<std::string> logs, errors;
     std::vector<nlohmann::json> traces;

@@ -642,7 +642,8 @@ TEST_F(WindowRender, AWiderWindowLetterboxesTheGameArea) {
 
 TEST_F(WindowRender, TheAdPanelCoversTheGameAndItsCloseButtonEndsTheAd) {
     using AdNetwork::LocalAdNetwork;
-    LocalAdNetwork::Reset();
+    // No other case here starts the network, so it is the runtime's fresh one.
+    ASSERT_FALSE(LocalAdNetwork::IsSdkInitialized());
     AdNetwork::AdTimings t;
     t.InitSeconds = 0;
     t.LoadSeconds = 0;
@@ -678,7 +679,6 @@ TEST_F(WindowRender, TheAdPanelCoversTheGameAndItsCloseButtonEndsTheAd) {
     frames(3);
     EXPECT_FALSE(LocalAdNetwork::IsAdShowing());
     platform->SetOverlay(nullptr);
-    LocalAdNetwork::Reset();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The debug options' facade: one implementation for the whole run, the development one in
-// development builds and the null one otherwise.
+// development builds and the null one otherwise. The run is the installed Engine::Runtime.
 #include <memory>
 
 #include "game/app/DebugMenu/IDebugOptionImpl.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Set-up for the placement and ad-flow tests: the ad fixture plus a configuration with
-// the four ad unit ids and the two attribution tokens, and clean analytics and
-// attribution clients.
+// the four ad unit ids and the two attribution tokens; the fixture's fresh runtime gives
+// clean analytics and attribution clients.
 #include <algorithm>
 #include <string>
 
@@ -30,7 +30,6 @@ class AdGameFixture : public AdFixture {
   protected:
     void SetUp() override {
         AdFixture::SetUp();
-        resetClients();
         ApplicationConfig& config = ApplicationConfig::Instance();
         config.MoPubConfig.StageClearInterstitialAdUnitId = STAGE_CLEAR_INTER;
         config.MoPubConfig.ContinueInterstitialAdUnitId = CONTINUE_INTER;
@@ -39,11 +38,6 @@ class AdGameFixture : public AdFixture {
         config.AdjustConfig.AdImpressionEvent = IMPRESSION_TOKEN;
         config.AdjustConfig.AdCompleteEvent = COMPLETE_TOKEN;
     }
-    void TearDown() override {
-        resetClients();
-        AdFixture::TearDown();
-    }
-
     // Binds the ad SDK with the configured placements and waits for it to start.
     void InitializeAds() {
         InitializeSdk(ApplicationConfig::Instance().MoPubConfig.BuildForSDKInitialization());
@@ -62,14 +56,6 @@ class AdGameFixture : public AdFixture {
     }
     static std::string trackLine(const std::string& token) {
         return "AdjustClient.TrackEvent(" + MaskSecret(token) + ")";
-    }
-
-  private:
-    static void resetClients() {
-        ApplicationConfig::ResetInstance();
-        NativeSDK::FirebaseSDK::FirebaseClient::ResetInstance();
-        NativeSDK::FirebaseSDK::FirebaseClientImpl::FirebaseClientImplNull::ResetInstance();
-        NativeSDK::AdjustSDK::AdjustClient::ResetInstance();
     }
 };
 

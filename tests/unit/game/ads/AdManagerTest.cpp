@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,155 +192,163 @@ void Start(RecordingAdManager& ads, Play play) {
 
 enum class AdsState { StandBy, Starting, Ready, Offline, NoIds };
 
-TEST_F(AdManagerTest, EveryOutcomeIsReportedAndPutsBackTheTimeScale) {
-    struct Case {
-        const char* name;
-        AdsState setup;
-        AdMode mode;
-        Play play;
-        const std::string* unit;  // the unit whose ad goes on screen, if any
-        std::vector<std::string> reports;
-    } cases[] = {
-        {"stage-clear interstitial closed",
-         AdsState::Ready,
-         AdMode::Fill,
-         Play::StageClearInterstitial,
-         &AdTest::STAGE_CLEAR_INTER,
-         {"RecieveAdPlayStartEnd"}},
-        {"continue interstitial closed",
-         AdsState::Ready,
-         AdMode::Fill,
-         Play::ContinueInterstitial,
-         &AdTest::CONTINUE_INTER,
-         {"RecieveAdPlayStartEnd"}},
-        {"interstitial not filled",
-         AdsState::Ready,
-         AdMode::NoFill,
-         Play::StageClearInterstitial,
-         nullptr,
-         {"RecieveAdPlayStartEnd"}},
-        {"continue video watched",
-         AdsState::Ready,
-         AdMode::Watch,
-         Play::ContinueVideo,
-         &AdTest::CONTINUE_VIDEO,
-         {"RecieveAdContinueEnd"}},
-        {"continue video closed early",
-         AdsState::Ready,
-         AdMode::CloseEarly,
-         Play::ContinueVideo,
-         &AdTest::CONTINUE_VIDEO,
-         {"RecieveAdContinueRetire"}},
-        {"continue video fails to play",
-         AdsState::Ready,
-         AdMode::PlayFail,
-         Play::ContinueVideo,
-         nullptr,
-         {"RecieveAdContinueRetire"}},
-        {"coin-boost video watched",
-         AdsState::Ready,
-         AdMode::Fill,
-         Play::CoinBoostVideo,
-         &AdTest::COIN_BOOST_VIDEO,
-         {"RecieveAdCoinUpEnd"}},
-        {"coin-boost video closed early",
-         AdsState::Ready,
-         AdMode::CloseEarly,
-         Play::CoinBoostVideo,
-         &AdTest::COIN_BOOST_VIDEO,
-         {"RecieveAdCoinUpRetire"}},
-        {"coin-boost video not filled",
-         AdsState::Ready,
-         AdMode::NoFill,
-         Play::CoinBoostVideo,
-         nullptr,
-         {"RecieveAdCoinUpRetire"}},
-        {"offline",
-         AdsState::Offline,
-         AdMode::Fill,
-         Play::ContinueVideo,
-         nullptr,
-         {"RecieveAdContinueRetire"}},
-        {"sdk still starting",
-         AdsState::Starting,
-         AdMode::Fill,
-         Play::CoinBoostVideo,
-         nullptr,
-         {"RecieveAdCoinUpRetire"}},
-        {"no ad unit id",
-         AdsState::NoIds,
-         AdMode::Fill,
-         Play::ContinueInterstitial,
-         nullptr,
-         {"RecieveAdPlayStartEnd"}},
-        {"stand-by client, interstitial",
-         AdsState::StandBy,
-         AdMode::Fill,
-         Play::StageClearInterstitial,
-         nullptr,
-         {"RecieveAdPlayStartEnd"}},
-        // The stand-by client closes and then rewards, and each callback reports.
-        {"stand-by client, video",
-         AdsState::StandBy,
-         AdMode::Fill,
-         Play::ContinueVideo,
-         nullptr,
-         {"RecieveAdContinueRetire", "RecieveAdContinueEnd"}},
-    };
-    SetBorders(0, 1, 1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LocalAdNetwork::Reset();
-        NativeSDK::MoPubSDK::MoPubClient::ResetInstance();
-        Engine::Host::ForceOnline(true);
-        ApplicationConfig::Instance().MoPubConfig.StageClearInterstitialAdUnitId =
-            AdTest::STAGE_CLEAR_INTER;
-        ApplicationConfig::Instance().MoPubConfig.ContinueInterstitialAdUnitId =
-            AdTest::CONTINUE_INTER;
-        switch (c.setup) {
-            case AdsState::StandBy:
-                break;
-            case AdsState::Starting:
-                NativeSDK::MoPubSDK::MoPubClient::Instance().Initialize(
-                    &ApplicationConfig::Instance().MoPubConfig.BuildForSDKInitialization());
-                break;
-            case AdsState::Ready:
-                InitializeAds();
-                break;
-            case AdsState::Offline:
-                InitializeAds();
-                Engine::Host::ForceOnline(false);
-                break;
-            case AdsState::NoIds:
-                InitializeAds();
-                ApplicationConfig::Instance().MoPubConfig.ContinueInterstitialAdUnitId.clear();
-                break;
-        }
-        LocalAdNetwork::SetMode(c.mode);
-        RecordingAdManager& ads = MakeAdManager();
-        const float before = 0.75f;  // not 1, so a restore to a fixed value would show
-        Engine::Time::SetTimeScale(before);
+struct OutcomeCase {
+    const char* name;
+    AdsState setup;
+    AdMode mode;
+    Play play;
+    const std::string* unit;  // the unit whose ad goes on screen, if any
+    std::vector<std::string> reports;
+};
 
-        Start(ads, c.play);
-        if (c.unit) {
-            // The ad is loading, then on screen: game time stands still meanwhile.
-            EXPECT_TRUE(ads.reports.empty());
-            EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
-            RunFor(LocalAdNetwork::Timings().LoadSeconds + 0.1);
-            EXPECT_TRUE(LocalAdNetwork::IsAdShowing());
-            EXPECT_EQ(LocalAdNetwork::ShowingAdUnitId(), *c.unit);
-            EXPECT_EQ(Engine::Time::DeltaTime(), 0.0f);
-        }
-        RunFor(LocalAdNetwork::Timings().LoadSeconds + LocalAdNetwork::Timings().RewardedSeconds +
-               0.5);
-        EXPECT_EQ(ads.reports, c.reports);
-        // The outcome is reported while time is still frozen, and the scale comes back
-        // after. (The stand-by client's second report finds it already back.)
-        ASSERT_FALSE(ads.scaleAtReport.empty());
-        EXPECT_EQ(ads.scaleAtReport.front(), 0.0f);
-        EXPECT_EQ(Engine::Time::TimeScale(), before);
-        Engine::Time::SetTimeScale(1.0f);
+const OutcomeCase OUTCOME_CASES[] = {
+    {"stage-clear interstitial closed",
+     AdsState::Ready,
+     AdMode::Fill,
+     Play::StageClearInterstitial,
+     &AdTest::STAGE_CLEAR_INTER,
+     {"RecieveAdPlayStartEnd"}},
+    {"continue interstitial closed",
+     AdsState::Ready,
+     AdMode::Fill,
+     Play::ContinueInterstitial,
+     &AdTest::CONTINUE_INTER,
+     {"RecieveAdPlayStartEnd"}},
+    {"interstitial not filled",
+     AdsState::Ready,
+     AdMode::NoFill,
+     Play::StageClearInterstitial,
+     nullptr,
+     {"RecieveAdPlayStartEnd"}},
+    {"continue video watched",
+     AdsState::Ready,
+     AdMode::Watch,
+     Play::ContinueVideo,
+     &AdTest::CONTINUE_VIDEO,
+     {"RecieveAdContinueEnd"}},
+    {"continue video closed early",
+     AdsState::Ready,
+     AdMode::CloseEarly,
+     Play::ContinueVideo,
+     &AdTest::CONTINUE_VIDEO,
+     {"RecieveAdContinueRetire"}},
+    {"continue video fails to play",
+     AdsState::Ready,
+     AdMode::PlayFail,
+     Play::ContinueVideo,
+     nullptr,
+     {"RecieveAdContinueRetire"}},
+    {"coin-boost video watched",
+     AdsState::Ready,
+     AdMode::Fill,
+     Play::CoinBoostVideo,
+     &AdTest::COIN_BOOST_VIDEO,
+     {"RecieveAdCoinUpEnd"}},
+    {"coin-boost video closed early",
+     AdsState::Ready,
+     AdMode::CloseEarly,
+     Play::CoinBoostVideo,
+     &AdTest::COIN_BOOST_VIDEO,
+     {"RecieveAdCoinUpRetire"}},
+    {"coin-boost video not filled",
+     AdsState::Ready,
+     AdMode::NoFill,
+     Play::CoinBoostVideo,
+     nullptr,
+     {"RecieveAdCoinUpRetire"}},
+    {"offline",
+     AdsState::Offline,
+     AdMode::Fill,
+     Play::ContinueVideo,
+     nullptr,
+     {"RecieveAdContinueRetire"}},
+    {"sdk still starting",
+     AdsState::Starting,
+     AdMode::Fill,
+     Play::CoinBoostVideo,
+     nullptr,
+     {"RecieveAdCoinUpRetire"}},
+    {"no ad unit id",
+     AdsState::NoIds,
+     AdMode::Fill,
+     Play::ContinueInterstitial,
+     nullptr,
+     {"RecieveAdPlayStartEnd"}},
+    {"stand-by client, interstitial",
+     AdsState::StandBy,
+     AdMode::Fill,
+     Play::StageClearInterstitial,
+     nullptr,
+     {"RecieveAdPlayStartEnd"}},
+    // The stand-by client closes and then rewards, and each callback reports.
+    {"stand-by client, video",
+     AdsState::StandBy,
+     AdMode::Fill,
+     Play::ContinueVideo,
+     nullptr,
+     {"RecieveAdContinueRetire", "RecieveAdContinueEnd"}},
+};
+
+class AdManagerOutcomeTest : public AdManagerTest,
+                             public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(AdManagerOutcomeTest, EveryOutcomeIsReportedAndPutsBackTheTimeScale) {
+    const OutcomeCase& c = GetParam();
+    SetBorders(0, 1, 1);
+    Engine::Host::ForceOnline(true);
+    ApplicationConfig::Instance().MoPubConfig.StageClearInterstitialAdUnitId =
+        AdTest::STAGE_CLEAR_INTER;
+    ApplicationConfig::Instance().MoPubConfig.ContinueInterstitialAdUnitId = AdTest::CONTINUE_INTER;
+    switch (c.setup) {
+        case AdsState::StandBy:
+            break;
+        case AdsState::Starting:
+            NativeSDK::MoPubSDK::MoPubClient::Instance().Initialize(
+                &ApplicationConfig::Instance().MoPubConfig.BuildForSDKInitialization());
+            break;
+        case AdsState::Ready:
+            InitializeAds();
+            break;
+        case AdsState::Offline:
+            InitializeAds();
+            Engine::Host::ForceOnline(false);
+            break;
+        case AdsState::NoIds:
+            InitializeAds();
+            ApplicationConfig::Instance().MoPubConfig.ContinueInterstitialAdUnitId.clear();
+            break;
     }
+    LocalAdNetwork::SetMode(c.mode);
+    RecordingAdManager& ads = MakeAdManager();
+    const float before = 0.75f;  // not 1, so a restore to a fixed value would show
+    Engine::Time::SetTimeScale(before);
+
+    Start(ads, c.play);
+    if (c.unit) {
+        // The ad is loading, then on screen: game time stands still meanwhile.
+        EXPECT_TRUE(ads.reports.empty());
+        EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+        RunFor(LocalAdNetwork::Timings().LoadSeconds + 0.1);
+        EXPECT_TRUE(LocalAdNetwork::IsAdShowing());
+        EXPECT_EQ(LocalAdNetwork::ShowingAdUnitId(), *c.unit);
+        EXPECT_EQ(Engine::Time::DeltaTime(), 0.0f);
+    }
+    RunFor(LocalAdNetwork::Timings().LoadSeconds + LocalAdNetwork::Timings().RewardedSeconds + 0.5);
+    EXPECT_EQ(ads.reports, c.reports);
+    // The outcome is reported while time is still frozen, and the scale comes back
+    // after. (The stand-by client's second report finds it already back.)
+    ASSERT_FALSE(ads.scaleAtReport.empty());
+    EXPECT_EQ(ads.scaleAtReport.front(), 0.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), before);
+    Engine::Time::SetTimeScale(1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, AdManagerOutcomeTest, ::testing::ValuesIn(OUTCOME_CASES),
+                         [](const ::testing::TestParamInfo<OutcomeCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 }  // namespace

@@ -137,8 +137,9 @@ TEST_F(MoPubClientTest, AfterInitializeShowsFailUntilTheSdkIsReady) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LocalAdNetwork::Reset();
-        MoPubClient::ResetInstance();
+        // A network and a client that were never started; the rest of the fixture stays.
+        Engine::Runtime::Current().Drop<MoPubClient>();
+        Engine::Runtime::Current().Drop<AdNetwork::NetworkState>();
         calls.clear();
         requests.clear();
         MoPubClientConfig config = Config();

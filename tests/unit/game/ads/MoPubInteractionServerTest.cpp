@@ -256,18 +256,18 @@ TEST_F(MoPubInteractionServerTest, WritesItsLogLines) {
                text + ")</color>"));
 }
 
-TEST_F(MoPubInteractionServerTest, MakesItsOwnObjectOrFindsTheOneInTheScene) {
+TEST_F(MoPubInteractionServerTest, MakesItsOwnObjectWhenTheSceneHasNone) {
     MoPubInteractionServer* made = MoPubInteractionServer::Instance();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetGameObject().Name(), "MoPubInteractionServer(Singleton)");
     EXPECT_EQ(MoPubInteractionServer::Instance(), made);
+}
 
-    // In a fresh scene that already has one, that one is used.
-    Engine::SceneManager::UnloadAll();
-    MoPubInteractionServer::ResetDestroyedState();
-    Engine::SceneManager::LoadScene(AdTest::SCENE_INDEX);
+TEST_F(MoPubInteractionServerTest, UsesTheOneTheSceneAlreadyHas) {
+    Engine::GameObject::Create("Before");
     Engine::GameObject& holder = Engine::GameObject::Create("Ads");
     MoPubInteractionServer& placed = holder.AddComponent<MoPubInteractionServer>();
+    EXPECT_EQ(MoPubInteractionServer::Instance(), &placed);
     EXPECT_EQ(MoPubInteractionServer::Instance(), &placed);
 }
 

@@ -29,21 +29,26 @@ constexpr const char* ASSET = R"({
   }
 })";
 
-class AttributionTest : public AnalyticsTest::Fixture {
+// The client as the runtime starts it: not initialised.
+class AttributionTracking : public AnalyticsTest::Fixture {
   protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        WriteResource("ApplicationConfig.Production.json", ASSET);
-        ASSERT_FALSE(ApplicationConfig::Instance().AdjustConfig.AppToken.empty());
-        AdjustClient::Instance().Initialize(&ApplicationConfig::Instance().AdjustConfig, true);
-        logs.clear();
-        traces.clear();
-    }
     std::vector<std::string> Tracked() const {
         std::vector<std::string> tokens;
         for (const auto& t : traces)
             if (t["ev"] == "attribution") tokens.push_back(t["token"]);
         return tokens;
+    }
+};
+
+class AttributionTest : public AttributionTracking {
+  protected:
+    void SetUp() override {
+        AttributionTracking::SetUp();
+        WriteResource("ApplicationConfig.Production.json", ASSET);
+        ASSERT_FALSE(ApplicationConfig::Instance().AdjustConfig.AppToken.empty());
+        AdjustClient::Instance().Initialize(&ApplicationConfig::Instance().AdjustConfig, true);
+        logs.clear();
+        traces.clear();
     }
 };
 
@@ -91,7 +96,7 @@ TEST_F(AttributionTest, RecordsGoToTheDataDirInProduction) {
 
 TEST_F(AttributionTest, CallLinesMaskTokens) {
     AppAdjustClient::TrackStageClearEvent(10);
-    AdjustClient::ResetInstance();
+    Engine::Runtime::Current().Drop<AdjustClient>();  // a second client, not for production
     AdjustClient::Instance().Initialize(&ApplicationConfig::Instance().AdjustConfig, false);
     for (const std::string& l : logs) {
         SCOPED_TRACE(l);
@@ -103,9 +108,7 @@ TEST_F(AttributionTest, CallLinesMaskTokens) {
     EXPECT_TRUE(LoggedContaining(", False)"));
 }
 
-TEST_F(AttributionTest, BeforeInitializeNothingIsTracked) {
-    AdjustClient::ResetInstance();
-    LocalAttribution::Reset();
+TEST_F(AttributionTracking, BeforeInitializeNothingIsTracked) {
     AdjustClient::Instance().TrackEvent("clr010");
     AdjustClient::Instance().TrackEvent(nullptr);
     EXPECT_TRUE(Tracked().empty());
@@ -114,7 +117,7 @@ TEST_F(AttributionTest, BeforeInitializeNothingIsTracked) {
 }
 
 TEST(LocalAttributionTest, EmptyAppTokenIsRefusedAndSuppressNeedsPermission) {
-    LocalAttribution::Reset();
+    Engine::ScopedRuntime runtime;
     Attribution::AttributionConfig empty("", Attribution::Environment::Sandbox, true);
     LocalAttribution::Start(empty);
     EXPECT_FALSE(LocalAttribution::IsStarted());
@@ -128,7 +131,6 @@ TEST(LocalAttributionTest, EmptyAppTokenIsRefusedAndSuppressNeedsPermission) {
     LocalAttribution::Start(allowed);
     EXPECT_TRUE(LocalAttribution::IsStarted());
     EXPECT_EQ(LocalAttribution::CurrentEnvironment(), Attribution::Environment::Sandbox);
-    LocalAttribution::Reset();
 }
 
 TEST(MaskSecretTest, ShowsAtMostAnEighthAtEachEnd) {

@@ -121,7 +121,7 @@ TEST_F(FirebaseClientImplNullTest, EventsAreDroppedAndTheFacadeLogsTheCallsInOrd
     for (const std::string& l : logs)
         if (l.rfind("FirebaseClient.", 0) == 0) calls.push_back(l);
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(Analytics::LocalAnalytics::EventCount(), 0);
+    EXPECT_EQ(Analytics::LocalAnalytics::Current().EventCount(), 0);
     // The defaults went to the stand-by table (the facade is unbound).
     EXPECT_EQ(client.GetRemoteConfigValueAsLong("k"), 1);
 }

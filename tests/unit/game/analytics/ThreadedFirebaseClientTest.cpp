@@ -37,10 +37,13 @@ class ThreadedFirebaseClientTest : public AnalyticsTest::Fixture {
     FirebaseClientConfig Config() {
         FirebaseClientConfig config;
         config.RemoteConfigDefaults = gameDefaults();
-        config.OnComplete = [this](IFirebaseClientImpl& impl) {
+        // Runs on the service's thread, which is handed the client rather than asking the
+        // runtime for it.
+        FirebaseClient& client = FirebaseClient::Instance();
+        config.OnComplete = [this, &client](IFirebaseClientImpl& impl) {
             completedWith.store(&impl);
             // Handlers given by the caller run before the client switches over.
-            facadeReadyInsideHandler.store(FirebaseClient::Instance().IsReady());
+            facadeReadyInsideHandler.store(client.IsReady());
             ++completions;
         };
         config.OnFail = [this](const std::string& message) { failures.push_back(message); };
@@ -81,7 +84,7 @@ TEST_F(ThreadedFirebaseClientTest, BecomesReadyAndUpToDateTogetherOnceTheFetchHa
 TEST_F(ThreadedFirebaseClientTest, RemoteValuesOverrideTheDefaults) {
     fs::path file = dir / "remote.json";
     AnalyticsTest::WriteAll(file, R"({"ad_border_stage_clear": 7, "banner_text": "nyan"})");
-    Analytics::LocalRemoteConfig::SetSourcePath(file);
+    Analytics::LocalRemoteConfig::Current().SetSourcePath(file);
     FirebaseClientConfig config = Config();
     FirebaseClient::Instance().Initialize(&config, true);
     Settle();
@@ -94,7 +97,7 @@ TEST_F(ThreadedFirebaseClientTest, RemoteValuesOverrideTheDefaults) {
 // The boot's way of waiting: the main thread runs frames and reads the flags once per
 // frame while the service completes on its thread.
 TEST_F(ThreadedFirebaseClientTest, FlagsReadEachFrameWhileTheServiceCompletes) {
-    LocalAnalytics::SetLatency(0.02);
+    LocalAnalytics::Current().SetLatency(0.02);
     FirebaseClientConfig config = Config();
     FirebaseClient::Instance().Initialize(&config, true);
     int frames = 0;
@@ -114,27 +117,31 @@ TEST_F(ThreadedFirebaseClientTest, FlagsReadEachFrameWhileTheServiceCompletes) {
     EXPECT_TRUE(Logged("Firebase Analytics: Set property is_production_build to true"));
 }
 
-TEST_F(ThreadedFirebaseClientTest, ProductionFlagDecidesUserPropertyAndDeveloperMode) {
-    for (bool production : {true, false}) {
-        SCOPED_TRACE(production ? "production" : "development");
-        AnalyticsTest::ResetAll();
-        logs.clear();
-        FirebaseClientConfig config = Config();
-        FirebaseClient::Instance().Initialize(&config, production);
-        Settle();
-        const char* text = production ? "true" : "false";
-        EXPECT_EQ(LocalAnalytics::UserProperty("is_production_build"), text);
-        EXPECT_TRUE(
-            Logged(std::string("Firebase Analytics: Set property is_production_build to ") + text));
-        EXPECT_EQ(Analytics::LocalRemoteConfig::Settings().IsDeveloperMode, !production);
-        EXPECT_EQ(Logged("FirebaseRemoteConfig entered to Developer Mode"), !production);
-        EXPECT_TRUE(Logged(std::string("FirebaseClient.Initialize(") + config.ToString() + ", " +
-                           (production ? "True" : "False") + ")"));
-    }
+class ThreadedFirebaseClientBuildTest : public ThreadedFirebaseClientTest,
+                                        public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ThreadedFirebaseClientBuildTest, ProductionFlagDecidesUserPropertyAndDeveloperMode) {
+    const bool production = GetParam();
+    FirebaseClientConfig config = Config();
+    FirebaseClient::Instance().Initialize(&config, production);
+    Settle();
+    const char* text = production ? "true" : "false";
+    EXPECT_EQ(LocalAnalytics::Current().UserProperty("is_production_build"), text);
+    EXPECT_TRUE(
+        Logged(std::string("Firebase Analytics: Set property is_production_build to ") + text));
+    EXPECT_EQ(Analytics::LocalRemoteConfig::Current().Settings().IsDeveloperMode, !production);
+    EXPECT_EQ(Logged("FirebaseRemoteConfig entered to Developer Mode"), !production);
+    EXPECT_TRUE(Logged(std::string("FirebaseClient.Initialize(") + config.ToString() + ", " +
+                       (production ? "True" : "False") + ")"));
 }
 
+INSTANTIATE_TEST_SUITE_P(ThreadedBuilds, ThreadedFirebaseClientBuildTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Production" : "Development";
+                         });
+
 TEST_F(ThreadedFirebaseClientTest, UnavailableDependenciesFailAndTheClientStaysOnStandBy) {
-    LocalAnalytics::SetDependencyStatus(DependencyStatus::UnavailableMissing);
+    LocalAnalytics::Current().SetDependencyStatus(DependencyStatus::UnavailableMissing);
     FirebaseClientConfig config = Config();
     FirebaseClient::Instance().Initialize(&config, true);
     Settle();
@@ -143,24 +150,24 @@ TEST_F(ThreadedFirebaseClientTest, UnavailableDependenciesFailAndTheClientStaysO
     EXPECT_FALSE(FirebaseClient::Instance().IsReady());
     EXPECT_FALSE(FirebaseClient::Instance().IsUpToDate());
     EXPECT_EQ(completions.load(), 0);
-    EXPECT_FALSE(LocalAnalytics::UserProperty("is_production_build").has_value());
+    EXPECT_FALSE(LocalAnalytics::Current().UserProperty("is_production_build").has_value());
 }
 
 TEST_F(ThreadedFirebaseClientTest, FetchThatDoesNotCompleteKeepsTheClientOnStandBy) {
-    Analytics::LocalRemoteConfig::SetFetchCompletes(false);
+    Analytics::LocalRemoteConfig::Current().SetFetchCompletes(false);
     FirebaseClientConfig config = Config();
     FirebaseClient::Instance().Initialize(&config, true);
     Settle();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "Could not fetch remote config");
     // The dependency check did succeed (the property is set), yet the client is not ready.
-    EXPECT_EQ(LocalAnalytics::UserProperty("is_production_build"), "true");
+    EXPECT_EQ(LocalAnalytics::Current().UserProperty("is_production_build"), "true");
     EXPECT_FALSE(FirebaseClient::Instance().IsReady());
     EXPECT_EQ(completions.load(), 0);
 }
 
 TEST_F(ThreadedFirebaseClientTest, FetchWithoutSuccessStillMakesTheClientCurrent) {
-    Analytics::LocalRemoteConfig::SetSourcePath(dir / "absent.json");
+    Analytics::LocalRemoteConfig::Current().SetSourcePath(dir / "absent.json");
     FirebaseClientConfig config = Config();
     FirebaseClient::Instance().Initialize(&config, true);
     Settle();
@@ -179,14 +186,14 @@ TEST_F(ThreadedFirebaseClientTest, AbsentConfigurationStillSwitchesOver) {
 TEST_F(ThreadedFirebaseClientTest, EventsBeforeTheSwitchAreLoggedButNotSent) {
     FirebaseClient::Instance().LogEventLevelStart("stage.1");
     EXPECT_TRUE(Logged("FirebaseClient.LogEventLevelStart(stage.1)"));
-    EXPECT_EQ(LocalAnalytics::EventCount(), 0);
+    EXPECT_EQ(LocalAnalytics::Current().EventCount(), 0);
     EXPECT_TRUE(traces.empty());
 
     FirebaseClientConfig config = Config();
     FirebaseClient::Instance().Initialize(&config, true);
     Settle();
     FirebaseClient::Instance().LogEventLevelStart("stage.2");
-    EXPECT_EQ(LocalAnalytics::EventCount(), 1);
+    EXPECT_EQ(LocalAnalytics::Current().EventCount(), 1);
     auto events = Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()["name"], "level_start");
@@ -196,7 +203,7 @@ TEST_F(ThreadedFirebaseClientTest, EventsBeforeTheSwitchAreLoggedButNotSent) {
 // Each operation of the service implementation sends its predefined event with the
 // parameters in the given order.
 TEST_F(ThreadedFirebaseClientTest, ServiceImplementationSendsPredefinedEvents) {
-    FirebaseClientImplAndroid impl;
+    FirebaseClientImplAndroid impl(LocalAnalytics::Current());
     struct Case {
         const char* what;
         std::function<void()> send;

@@ -118,30 +118,33 @@ TEST_F(ApplicationConfigLoadTest, LoadsOnceAndCaches) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(ApplicationConfigLoadTest, MissingOrMalformedAssetIsOneErrorAndAnEmptyConfig) {
-    for (const char* content : {static_cast<const char*>(nullptr), "{ not json"}) {
-        SCOPED_TRACE(content ? "malformed" : "missing");
-        AnalyticsTest::ResetAll();
-        errors.clear();
-        std::error_code ec;
-        fs::remove(resourceDir / ASSET_FILE, ec);
-        if (content) WriteResource(ASSET_FILE, content);
-        for (int i = 0; i < 3; ++i) {
-            ApplicationConfig& config = ApplicationConfig::Instance();
-            EXPECT_TRUE(config.AdjustConfig.AppToken.empty());
-            EXPECT_TRUE(config.MoPubConfig.StageClearInterstitialAdUnitId.empty());
-            EXPECT_TRUE(
-                config.FirebaseConfig.BuildRemoteConfigDefaultsForSDKInitialization().empty());
-        }
-        EXPECT_FALSE(ApplicationConfig::IsLoaded());
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("ApplicationConfig.Production"), std::string::npos);
-        // A later good asset still loads: each use tries again.
-        WriteResource(ASSET_FILE, FULL);
-        EXPECT_EQ(ApplicationConfig::Instance().AdjustConfig.AppToken, "apptoken0001");
-        EXPECT_EQ(errors.size(), 1u);
+// The asset's content: none (missing) or text that does not parse.
+class ApplicationConfigBadAssetTest : public ApplicationConfigLoadTest,
+                                      public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ApplicationConfigBadAssetTest, MissingOrMalformedAssetIsOneErrorAndAnEmptyConfig) {
+    const char* content = GetParam();
+    if (content) WriteResource(ASSET_FILE, content);
+    for (int i = 0; i < 3; ++i) {
+        ApplicationConfig& config = ApplicationConfig::Instance();
+        EXPECT_TRUE(config.AdjustConfig.AppToken.empty());
+        EXPECT_TRUE(config.MoPubConfig.StageClearInterstitialAdUnitId.empty());
+        EXPECT_TRUE(config.FirebaseConfig.BuildRemoteConfigDefaultsForSDKInitialization().empty());
     }
+    EXPECT_FALSE(ApplicationConfig::IsLoaded());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("ApplicationConfig.Production"), std::string::npos);
+    // A later good asset still loads: each use tries again.
+    WriteResource(ASSET_FILE, FULL);
+    EXPECT_EQ(ApplicationConfig::Instance().AdjustConfig.AppToken, "apptoken0001");
+    EXPECT_EQ(errors.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Assets, ApplicationConfigBadAssetTest,
+                         ::testing::Values(static_cast<const char*>(nullptr), "{ not json"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.param ? "Malformed" : "Missing";
+                         });
 
 TEST_F(ApplicationConfigLoadTest, TextFormMasksTokensAndNamesAdUnits) {
     WriteResource(ASSET_FILE, FULL);

@@ -39,20 +39,16 @@ class ThreadedBootstrapControllerTest : public AnalyticsTest::Fixture {
   protected:
     void SetUp() override {
         Fixture::SetUp();
-        NativeSDK::MoPubSDK::MoPubClient::ResetInstance();
-        AdNetwork::LocalAdNetwork::Reset();
         Engine::Host::Reset();
         Engine::Host::ForceOnline(true);
         WriteResource("ApplicationConfig.Production.json", ASSET);
-        Analytics::LocalAnalytics::HoldWork(true);
+        Analytics::LocalAnalytics::Current().HoldWork(true);
         Engine::SceneManager::Register(0, "Boot", BuildBootScene);
         Engine::SceneManager::Register(
             1, "GameScene", [](Engine::Scene& scene) { scene.CreateObject("GameSceneMarker"); });
     }
     void TearDown() override {
         Engine::SceneManager::UnloadAll();
-        NativeSDK::MoPubSDK::MoPubClient::ResetInstance();
-        AdNetwork::LocalAdNetwork::Reset();
         Engine::Host::Reset();
         Fixture::TearDown();
     }
@@ -77,7 +73,8 @@ class ThreadedBootstrapControllerTest : public AnalyticsTest::Fixture {
     void Frame() {
         Engine::GameLoop::Frame(AnalyticsTest::FRAME);
         if (!stepped) return;
-        ASSERT_TRUE(Analytics::LocalAnalytics::RunHeldWork(AnalyticsTest::SETTLE_SECONDS));
+        ASSERT_TRUE(
+            Analytics::LocalAnalytics::Current().RunHeldWork(AnalyticsTest::SETTLE_SECONDS));
     }
     // Frames until the game scene is up; -1 if it is not within `limit`.
     int FramesToGameScene(int limit) {
@@ -90,7 +87,7 @@ class ThreadedBootstrapControllerTest : public AnalyticsTest::Fixture {
     // A window run's service thread answers whenever it is done.
     void Unstepped() {
         stepped = false;
-        Analytics::LocalAnalytics::HoldWork(false);
+        Analytics::LocalAnalytics::Current().HoldWork(false);
     }
     bool stepped = true;
     size_t LineIndex(std::string_view prefix) const {
@@ -100,25 +97,32 @@ class ThreadedBootstrapControllerTest : public AnalyticsTest::Fixture {
     }
 };
 
-TEST_F(ThreadedBootstrapControllerTest, LogoPlaysOnlyForTheUnitedStates) {
-    struct Case {
-        const char* country;
-        bool logo;
-    };
-    const Case cases[] = {{"US", true}, {"us", true}, {"JP", false}, {"", false}, {"USA", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.country);
-        Boot(c.country);
-        BootstrapController* boot = Boot();
-        ASSERT_NE(boot, nullptr);
-        ASSERT_NE(boot->tessaroLogoAnimator, nullptr);
-        EXPECT_EQ(boot->tessaroLogoAnimator->Enabled(), c.logo);
-        EXPECT_EQ(boot->hasDoneAnimation->ActiveSelf(), !c.logo);
-        Engine::SceneManager::UnloadAll();
-        AnalyticsTest::ResetAll();
-        NativeSDK::MoPubSDK::MoPubClient::ResetInstance();
-    }
+struct LogoCase {
+    const char* country;
+    bool logo;
+};
+
+class ThreadedBootstrapLogoTest : public ThreadedBootstrapControllerTest,
+                                  public ::testing::WithParamInterface<LogoCase> {};
+
+TEST_P(ThreadedBootstrapLogoTest, LogoPlaysOnlyForTheUnitedStates) {
+    const LogoCase& c = GetParam();
+    Boot(c.country);
+    BootstrapController* boot = Boot();
+    ASSERT_NE(boot, nullptr);
+    ASSERT_NE(boot->tessaroLogoAnimator, nullptr);
+    EXPECT_EQ(boot->tessaroLogoAnimator->Enabled(), c.logo);
+    EXPECT_EQ(boot->hasDoneAnimation->ActiveSelf(), !c.logo);
 }
+
+INSTANTIATE_TEST_SUITE_P(ThreadedCountries, ThreadedBootstrapLogoTest,
+                         ::testing::Values(LogoCase{"US", true}, LogoCase{"us", true},
+                                           LogoCase{"JP", false}, LogoCase{"", false},
+                                           LogoCase{"USA", false}),
+                         [](const ::testing::TestParamInfo<LogoCase>& info) {
+                             const std::string c = info.param.country;
+                             return "Country_" + (c.empty() ? std::string("none") : c);
+                         });
 
 TEST_F(ThreadedBootstrapControllerTest, WithoutLogoTheGameSceneFollowsTheRemoteConfiguration) {
     Boot("JP");
@@ -180,7 +184,8 @@ TEST_F(ThreadedBootstrapControllerTest,
 }
 
 TEST_F(ThreadedBootstrapControllerTest, AnalyticsFailureIsLoggedAndTheGameGoesOnWithTheDefaults) {
-    Analytics::LocalAnalytics::SetDependencyStatus(Analytics::DependencyStatus::UnavailableOther);
+    Analytics::LocalAnalytics::Current().SetDependencyStatus(
+        Analytics::DependencyStatus::UnavailableOther);
     Boot("JP");
     int frames = FramesToGameScene(10);
     EXPECT_GT(frames, 0);
@@ -197,7 +202,7 @@ TEST_F(ThreadedBootstrapControllerTest, AnalyticsFailureIsLoggedAndTheGameGoesOn
 
 TEST_F(ThreadedBootstrapControllerTest, AnalyticsThatNeverGetsReadyIsGivenUpAfterTheLimit) {
     Unstepped();
-    Analytics::LocalAnalytics::SetLatency(600);  // far beyond the boot's patience
+    Analytics::LocalAnalytics::Current().SetLatency(600);  // far beyond the boot's patience
     Boot("JP");
     int limitFrames =
         static_cast<int>(BootstrapController::ANALYTICS_WAIT_LIMIT_SECONDS / AnalyticsTest::FRAME);
@@ -212,7 +217,7 @@ TEST_F(ThreadedBootstrapControllerTest, AnalyticsThatNeverGetsReadyIsGivenUpAfte
 // A stepped run outpaces the wall clock: an analytics thread slowed by a loaded machine
 // must still answer on the same frame, or the run would depend on the machine's load.
 TEST_F(ThreadedBootstrapControllerTest, SlowAnalyticsThreadStillMakesASteppedRunFrameExact) {
-    Analytics::LocalAnalytics::SetLatency(0.3);
+    Analytics::LocalAnalytics::Current().SetLatency(0.3);
     Boot("JP");
     EXPECT_EQ(FramesToGameScene(
                   BootstrapController::ANALYTICS_WAIT_LIMIT_SECONDS / AnalyticsTest::FRAME + 10),
@@ -225,13 +230,14 @@ TEST_F(ThreadedBootstrapControllerTest, SlowAnalyticsThreadStillMakesASteppedRun
 // never holds a frame up waiting for the service.
 TEST_F(ThreadedBootstrapControllerTest, BootPollsOnceAFrameAndNeverWaitsForTheService) {
     Unstepped();
-    Analytics::LocalAnalytics::SetLatency(0.3);
+    Analytics::LocalAnalytics::Current().SetLatency(0.3);
     Boot("JP");
     BootstrapController* boot = Boot();
     Frame();
     EXPECT_EQ(boot->State(), BootstrapController::BootState::WaitingForRemoteConfig);
     EXPECT_FALSE(FirebaseClient::Instance().IsUpToDate());
-    ASSERT_TRUE(Analytics::LocalAnalytics::WaitForPendingWork(AnalyticsTest::SETTLE_SECONDS));
+    ASSERT_TRUE(
+        Analytics::LocalAnalytics::Current().WaitForPendingWork(AnalyticsTest::SETTLE_SECONDS));
     EXPECT_EQ(boot->State(), BootstrapController::BootState::WaitingForRemoteConfig);
     Frame();
     EXPECT_EQ(boot->State(), BootstrapController::BootState::LoadingGameScene);

@@ -61,7 +61,6 @@ class GameLabelsInGame : public GameTest::GameFixture,
     }
     void TearDown() override {
         Engine::Log::RemoveSink(sink);
-        GameLabels::Reload();
         GameFixture::TearDown();
     }
     // By name, shown or not.
@@ -81,7 +80,6 @@ class GameLabelsInGame : public GameTest::GameFixture,
 TEST_P(GameLabelsInGame, EveryScreenShowsTheTableInTheSystemLanguage) {
     const std::string lang = GetParam();
     Engine::Host::SetLanguage(lang);
-    GameLabels::Reload();
     BootAgreed();
     GameLabels::Table table;
     std::string error;
@@ -120,7 +118,6 @@ TEST_P(GameLabelsInGame, EveryScreenShowsTheTableInTheSystemLanguage) {
 INSTANTIATE_TEST_SUITE_P(Languages, GameLabelsInGame, ::testing::Values("en", "ja"));
 
 TEST_F(GameLabelsInGame, AKeyTheTableLacksShowsItselfAndIsLoggedOnce) {
-    GameLabels::Reload();
     BootAgreed();
     ASSERT_TRUE(labelErrors.empty());
     EXPECT_EQ(GameLabels::Get("NoSuchLabel"), "NoSuchLabel");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "sdk/ad_network/AdMode.h"
 #include "sdk/ad_network/AdOverlay.h"
 #include "sdk/ad_network/LocalAdNetwork.h"
@@ -105,12 +106,12 @@ TEST_F(LocalAdNetworkTest, InitialisationCompletesLaterAndNeedsAnAdUnitId) {
     EXPECT_TRUE(LocalAdNetwork::IsSdkInitialized());
     EXPECT_EQ(log.events, std::vector<std::string>{"SdkInitialized(any-unit)"});
 
-    LocalAdNetwork::Reset();
-    EventLog afterReset;
+    Engine::ScopedRuntime fresh;  // a network never started
+    EventLog withoutUnit;
     LocalAdNetwork::InitializeSdk({""});
     RunFor(2.0);
     EXPECT_FALSE(LocalAdNetwork::IsSdkInitialized());
-    EXPECT_TRUE(afterReset.events.empty());
+    EXPECT_TRUE(withoutUnit.events.empty());
 }
 
 // Request, then show whatever loaded, under each behaviour; the game clock is frozen
@@ -184,7 +185,7 @@ TEST_F(LocalAdNetworkTest, EachModeGivesItsEventSequence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LocalAdNetwork::Reset();
+        Engine::ScopedRuntime fresh;  // a network never started
         Engine::Host::ForceOnline(true);
         StartNetwork();
         Engine::Time::SetTimeScale(0.0f);
@@ -222,7 +223,7 @@ TEST_F(LocalAdNetworkTest, RequestsThatCannotBeServedFailReadably) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LocalAdNetwork::Reset();
+        Engine::ScopedRuntime fresh;  // a network never started
         if (c.initialised) StartNetwork();
         EventLog log;
         Request(c.format, c.unit);
@@ -358,14 +359,26 @@ TEST_F(LocalAdNetworkTest, ALoadedAdLeftTooLongExpires) {
     EXPECT_EQ(log.events.back(), "RewardedVideoLoaded(reward-unit)");
 }
 
-TEST_F(LocalAdNetworkTest, ResetDropsWorkStillScheduled) {
+// Each runtime has a network of its own: work scheduled by another runtime's network, or
+// by one that is gone, never reaches it.
+TEST_F(LocalAdNetworkTest, ScheduledWorkReachesOnlyTheNetworkThatScheduledIt) {
     StartNetwork();
+    EventLog outer;
     LocalAdNetwork::RequestInterstitialAd(INTER);
-    LocalAdNetwork::Reset();
-    EventLog log;
-    RunFor(2.0);
-    EXPECT_TRUE(log.events.empty());
-    EXPECT_FALSE(LocalAdNetwork::IsSdkInitialized());
+    {
+        Engine::ScopedRuntime other;
+        EventLog inner;
+        LocalAdNetwork::InitializeSdk({REWARD});
+        RunFor(LocalAdNetwork::Timings().LoadSeconds + 0.1);
+        EXPECT_EQ(inner.events, std::vector<std::string>{"SdkInitialized(reward-unit)"});
+    }
+    {
+        Engine::ScopedRuntime gone;
+        LocalAdNetwork::InitializeSdk({REWARD});  // its runtime ends before the start is due
+    }
+    RunFor(LocalAdNetwork::Timings().InitSeconds + LocalAdNetwork::Timings().LoadSeconds + 0.1);
+    EXPECT_EQ(outer.events, std::vector<std::string>{"InterstitialLoaded(inter-unit)"});
+    EXPECT_TRUE(LocalAdNetwork::IsSdkInitialized());
 }
 
 TEST_F(LocalAdNetworkTest, EveryActionIsTraced) {

@@ -23,7 +23,7 @@ class LaterFrameServiceTest : public AnalyticsTest::Fixture {
   protected:
     void SetUp() override {
         Fixture::SetUp();
-        LocalAnalytics::SetRunner(ServiceThread::Runner::LaterFrame);
+        LocalAnalytics::Current().SetRunner(ServiceThread::Runner::LaterFrame);
         config.RemoteConfigDefaults = {{"ad_border_stage_clear", int64_t{3}}};
         config.OnComplete = [this](IFirebaseClientImpl&) {
             completions.push_back(std::this_thread::get_id());
@@ -51,7 +51,7 @@ TEST_F(LaterFrameServiceTest, InitializeCompletesOnTheMainThreadOnALaterFrame) {
     // Nothing runs inside Initialize, and there is no thread to wait for.
     EXPECT_FALSE(client.IsReady());
     EXPECT_TRUE(completions.empty());
-    EXPECT_FALSE(LocalAnalytics::WaitForPendingWork(1.0));
+    EXPECT_FALSE(LocalAnalytics::Current().WaitForPendingWork(1.0));
 
     int frames = FramesUntilUpToDate(20);
     ASSERT_GT(frames, 1) << "the dependency check and the fetch take a frame each at least";
@@ -60,12 +60,12 @@ TEST_F(LaterFrameServiceTest, InitializeCompletesOnTheMainThreadOnALaterFrame) {
     EXPECT_EQ(completions[0], std::this_thread::get_id());
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(client.GetRemoteConfigValueAsLong("ad_border_stage_clear"), 3);
-    EXPECT_TRUE(LocalAnalytics::WaitForPendingWork(0));
-    EXPECT_EQ(LocalAnalytics::UserProperty("is_production_build"), "true");
+    EXPECT_TRUE(LocalAnalytics::Current().WaitForPendingWork(0));
+    EXPECT_EQ(LocalAnalytics::Current().UserProperty("is_production_build"), "true");
 }
 
 TEST_F(LaterFrameServiceTest, LatencyIsCountedInGameRealTime) {
-    LocalAnalytics::SetLatency(0.5);
+    LocalAnalytics::Current().SetLatency(0.5);
     FirebaseClient::Instance().Initialize(&config, true);
     int frames = FramesUntilUpToDate(400);
     ASSERT_GT(frames, 0);
@@ -75,7 +75,7 @@ TEST_F(LaterFrameServiceTest, LatencyIsCountedInGameRealTime) {
 }
 
 TEST_F(LaterFrameServiceTest, FailuresReachTheSameCallback) {
-    LocalAnalytics::SetDependencyStatus(Analytics::DependencyStatus::UnavailableMissing);
+    LocalAnalytics::Current().SetDependencyStatus(Analytics::DependencyStatus::UnavailableMissing);
     FirebaseClient::Instance().Initialize(&config, true);
     EXPECT_EQ(FramesUntilUpToDate(20), -1);
     ASSERT_EQ(failures.size(), 1u);
@@ -85,8 +85,8 @@ TEST_F(LaterFrameServiceTest, FailuresReachTheSameCallback) {
 
 TEST_F(LaterFrameServiceTest, StopDropsWorkHandedToTheFrames) {
     FirebaseClient::Instance().Initialize(&config, true);
-    LocalAnalytics::Shutdown();
-    EXPECT_TRUE(LocalAnalytics::WaitForPendingWork(0));
+    LocalAnalytics::Current().Shutdown();
+    EXPECT_TRUE(LocalAnalytics::Current().WaitForPendingWork(0));
     EXPECT_EQ(FramesUntilUpToDate(20), -1);
     EXPECT_TRUE(completions.empty());
     EXPECT_TRUE(failures.empty());

@@ -32,10 +32,11 @@ TEST_F(LocalAnalyticsTest, InvalidNamesAreDroppedWithAWarning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.event) + " / " + c.parameter);
-        int64_t before = LocalAnalytics::EventCount();
+        int64_t before = LocalAnalytics::Current().EventCount();
         logs.clear();
-        LocalAnalytics::LogEvent(c.event, {{c.parameter, std::string("x")}, {"value", int64_t{1}}});
-        EXPECT_EQ(LocalAnalytics::EventCount() - before, c.eventKept ? 1 : 0);
+        LocalAnalytics::Current().LogEvent(
+            c.event, {{c.parameter, std::string("x")}, {"value", int64_t{1}}});
+        EXPECT_EQ(LocalAnalytics::Current().EventCount() - before, c.eventKept ? 1 : 0);
         EXPECT_EQ(logs.empty(), c.eventKept && c.parameterKept);
         if (c.eventKept) {
             auto last = Events().back();
@@ -48,18 +49,18 @@ TEST_F(LocalAnalyticsTest, InvalidNamesAreDroppedWithAWarning) {
 TEST_F(LocalAnalyticsTest, LongTextIsCutAtACharacterBoundary) {
     // 99 ASCII bytes, then a three-byte character that would straddle the limit.
     std::string text = std::string(99, 'a') + "\xE3\x83\x8D" + "tail";
-    LocalAnalytics::LogEvent("select_content", {{"item_id", text}});
+    LocalAnalytics::Current().LogEvent("select_content", {{"item_id", text}});
     std::string sent = Events().back()["params"]["item_id"];
     EXPECT_EQ(sent, std::string(99, 'a'));
 }
 
 TEST_F(LocalAnalyticsTest, WithoutDataDirEventsReachOnlyTheTrace) {
-    LocalAnalytics::SetDataDir({});
-    LocalAnalytics::LogEvent("level_start", {{"level_name", std::string("stage.1")}});
+    LocalAnalytics::Current().SetDataDir({});
+    LocalAnalytics::Current().LogEvent("level_start", {{"level_name", std::string("stage.1")}});
     EXPECT_FALSE(fs::exists(dataDir / "analytics.jsonl"));
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces[0]["params"]["level_name"], "stage.1");
-    EXPECT_TRUE(LocalAnalytics::EventLogPath().empty());
+    EXPECT_TRUE(LocalAnalytics::Current().EventLogPath().empty());
 }
 
 }  // namespace

@@ -97,15 +97,15 @@ TEST(RemoteConfigFileTest, RejectsAnOversizedFile) {
 class ThreadedRemoteConfigServiceTest : public AnalyticsTest::Fixture {
   protected:
     void SetDefaults() {
-        LocalRemoteConfig::SetDefaults({{"ad_border_stage_clear", int64_t{3}},
-                                        {"ratio", 0.25},
-                                        {"title", std::string("cat")},
-                                        {"flag", true}});
+        LocalRemoteConfig::Current().SetDefaults({{"ad_border_stage_clear", int64_t{3}},
+                                                  {"ratio", 0.25},
+                                                  {"title", std::string("cat")},
+                                                  {"flag", true}});
     }
     // One fetch through the service's thread; returns whether it completed.
     bool Fetch() {
         bool completed = false;
-        LocalRemoteConfig::FetchAsync([&completed](bool c) { completed = c; });
+        LocalRemoteConfig::Current().FetchAsync([&completed](bool c) { completed = c; });
         Settle();
         return completed;
     }
@@ -115,25 +115,27 @@ TEST_F(ThreadedRemoteConfigServiceTest, DefaultsAnswerUntilFetchedValuesAreActiv
     SetDefaults();
     fs::path file = dir / "remote.json";
     AnalyticsTest::WriteAll(file, R"({"ad_border_stage_clear": 5, "extra": "y"})");
-    LocalRemoteConfig::SetSourcePath(file);
+    LocalRemoteConfig::Current().SetSourcePath(file);
 
-    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
-    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").Source(), ValueSource::Default);
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("ad_border_stage_clear").AsLong(), 3);
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("ad_border_stage_clear").Source(),
+              ValueSource::Default);
     ASSERT_TRUE(Fetch());
-    EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Success);
+    EXPECT_EQ(LocalRemoteConfig::Current().LastFetch(), LastFetchStatus::Success);
     // Fetched is not yet active.
-    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
-    EXPECT_TRUE(LocalRemoteConfig::ActivateFetched());
-    EXPECT_FALSE(LocalRemoteConfig::ActivateFetched());
-    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 5);
-    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").Source(), ValueSource::Remote);
-    EXPECT_EQ(LocalRemoteConfig::GetValue("extra").AsString(), "y");
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("ad_border_stage_clear").AsLong(), 3);
+    EXPECT_TRUE(LocalRemoteConfig::Current().ActivateFetched());
+    EXPECT_FALSE(LocalRemoteConfig::Current().ActivateFetched());
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("ad_border_stage_clear").AsLong(), 5);
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("ad_border_stage_clear").Source(),
+              ValueSource::Remote);
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("extra").AsString(), "y");
     // Keys only in the defaults keep them.
-    EXPECT_DOUBLE_EQ(LocalRemoteConfig::GetValue("ratio").AsDouble(), 0.25);
-    EXPECT_EQ(LocalRemoteConfig::GetValue("title").AsString(), "cat");
-    EXPECT_TRUE(LocalRemoteConfig::GetValue("flag").AsBool());
-    EXPECT_EQ(LocalRemoteConfig::GetValue("unknown").Source(), ValueSource::Static);
-    EXPECT_EQ(LocalRemoteConfig::GetValue("unknown").AsLong(), 0);
+    EXPECT_DOUBLE_EQ(LocalRemoteConfig::Current().GetValue("ratio").AsDouble(), 0.25);
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("title").AsString(), "cat");
+    EXPECT_TRUE(LocalRemoteConfig::Current().GetValue("flag").AsBool());
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("unknown").Source(), ValueSource::Static);
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("unknown").AsLong(), 0);
 }
 
 TEST_F(ThreadedRemoteConfigServiceTest, FetchOfflineOrOfABadFileLeavesTheDefaults) {
@@ -151,19 +153,19 @@ TEST_F(ThreadedRemoteConfigServiceTest, FetchOfflineOrOfABadFileLeavesTheDefault
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AnalyticsTest::ResetAll();
+        Engine::Runtime::Current().Drop<Analytics::LocalAnalytics>();  // a fresh service
         errors.clear();
-        Analytics::LocalAnalytics::SetDataDir(dataDir);
+        Analytics::LocalAnalytics::Current().SetDataDir(dataDir);
         SetDefaults();
         fs::path file = dir / (std::string(c.name) + ".json");
         if (c.content) AnalyticsTest::WriteAll(file, c.content);
-        LocalRemoteConfig::SetSourcePath(file);
+        LocalRemoteConfig::Current().SetSourcePath(file);
         Engine::Host::ForceOnline(!c.offline);
 
         EXPECT_TRUE(Fetch());  // the fetch finishes, without success
-        EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Failure);
-        EXPECT_FALSE(LocalRemoteConfig::ActivateFetched());
-        EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
+        EXPECT_EQ(LocalRemoteConfig::Current().LastFetch(), LastFetchStatus::Failure);
+        EXPECT_FALSE(LocalRemoteConfig::Current().ActivateFetched());
+        EXPECT_EQ(LocalRemoteConfig::Current().GetValue("ad_border_stage_clear").AsLong(), 3);
         EXPECT_EQ(!errors.empty(), c.errorLogged);
         Engine::Host::ClearForcedNetwork();
     }
@@ -174,19 +176,19 @@ TEST_F(ThreadedRemoteConfigServiceTest, FetchOfflineOrOfABadFileLeavesTheDefault
 TEST_F(ThreadedRemoteConfigServiceTest, OfflineOnlyTheCacheAnswers) {
     for (bool developerMode : {false, true}) {
         SCOPED_TRACE(developerMode ? "developer mode" : "normal mode");
-        AnalyticsTest::ResetAll();
+        Engine::Runtime::Current().Drop<Analytics::LocalAnalytics>();  // a fresh service
         fs::path file = dir / "remote.json";
         AnalyticsTest::WriteAll(file, R"({"n": 1})");
-        LocalRemoteConfig::SetSourcePath(file);
-        LocalRemoteConfig::SetSettings({developerMode});
+        LocalRemoteConfig::Current().SetSourcePath(file);
+        LocalRemoteConfig::Current().SetSettings({developerMode});
         Engine::Host::ForceOnline(true);
         ASSERT_TRUE(Fetch());
-        LocalRemoteConfig::ActivateFetched();
+        LocalRemoteConfig::Current().ActivateFetched();
         Engine::Host::ForceOnline(false);
         ASSERT_TRUE(Fetch());
-        EXPECT_EQ(LocalRemoteConfig::LastFetch(),
+        EXPECT_EQ(LocalRemoteConfig::Current().LastFetch(),
                   developerMode ? LastFetchStatus::Failure : LastFetchStatus::Success);
-        EXPECT_EQ(LocalRemoteConfig::GetValue("n").AsLong(), 1);
+        EXPECT_EQ(LocalRemoteConfig::Current().GetValue("n").AsLong(), 1);
         Engine::Host::ClearForcedNetwork();
     }
 }
@@ -194,31 +196,31 @@ TEST_F(ThreadedRemoteConfigServiceTest, OfflineOnlyTheCacheAnswers) {
 TEST_F(ThreadedRemoteConfigServiceTest, NoFileSetIsASuccessfulFetchWithoutRemoteValues) {
     SetDefaults();
     ASSERT_TRUE(Fetch());
-    EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Success);
-    LocalRemoteConfig::ActivateFetched();
-    EXPECT_EQ(LocalRemoteConfig::GetValue("ad_border_stage_clear").AsLong(), 3);
+    EXPECT_EQ(LocalRemoteConfig::Current().LastFetch(), LastFetchStatus::Success);
+    LocalRemoteConfig::Current().ActivateFetched();
+    EXPECT_EQ(LocalRemoteConfig::Current().GetValue("ad_border_stage_clear").AsLong(), 3);
 }
 
 TEST_F(ThreadedRemoteConfigServiceTest, FetchThatDoesNotCompleteReportsIt) {
-    LocalRemoteConfig::SetFetchCompletes(false);
+    LocalRemoteConfig::Current().SetFetchCompletes(false);
     EXPECT_FALSE(Fetch());
-    EXPECT_EQ(LocalRemoteConfig::LastFetch(), LastFetchStatus::Failure);
+    EXPECT_EQ(LocalRemoteConfig::Current().LastFetch(), LastFetchStatus::Failure);
 }
 
 TEST_F(ThreadedRemoteConfigServiceTest, OnlyDeveloperModeRereadsTheFileAfterASuccessfulFetch) {
     for (bool developerMode : {false, true}) {
         SCOPED_TRACE(developerMode ? "developer mode" : "normal mode");
-        AnalyticsTest::ResetAll();
+        Engine::Runtime::Current().Drop<Analytics::LocalAnalytics>();  // a fresh service
         fs::path file = dir / "remote.json";
         AnalyticsTest::WriteAll(file, R"({"n": 1})");
-        LocalRemoteConfig::SetSourcePath(file);
-        LocalRemoteConfig::SetSettings({developerMode});
+        LocalRemoteConfig::Current().SetSourcePath(file);
+        LocalRemoteConfig::Current().SetSettings({developerMode});
         ASSERT_TRUE(Fetch());
-        LocalRemoteConfig::ActivateFetched();
+        LocalRemoteConfig::Current().ActivateFetched();
         AnalyticsTest::WriteAll(file, R"({"n": 2})");
         ASSERT_TRUE(Fetch());
-        LocalRemoteConfig::ActivateFetched();
-        EXPECT_EQ(LocalRemoteConfig::GetValue("n").AsLong(), developerMode ? 2 : 1);
+        LocalRemoteConfig::Current().ActivateFetched();
+        EXPECT_EQ(LocalRemoteConfig::Current().GetValue("n").AsLong(), developerMode ? 2 : 1);
     }
 }
 
