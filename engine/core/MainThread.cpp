@@ -67,4 +67,13 @@ size_t MainThread::PendingCount() {
     return q.tasks.size();
 }
 
+bool MainThread::AnyDue() {
+    Queue& q = queue();
+    const double now = Time::RealtimeSinceStartup();
+    std::lock_guard lock(q.mutex);
+    for (const Queue::Pending& p : q.tasks)
+        if (p.due <= now + 1e-9) return true;
+    return false;
+}
+
 }  // namespace Engine

@@ -15,6 +15,8 @@ class MainThread {
     static void RunPending();
     static void Clear();
     static size_t PendingCount();
+    // Main thread only: a task is due, so the next frame has work waiting for it.
+    static bool AnyDue();
 };
 
 }  // namespace Engine

@@ -64,6 +64,10 @@ void SceneManager::ProcessPendingLoad() {
     op->isDone = true;
 }
 
+bool SceneManager::LoadPending() {
+    return state().pending != nullptr;
+}
+
 void SceneManager::UnloadAll() {
     state().pending.reset();
     state().active.reset();

@@ -32,6 +32,8 @@ class SceneManager {
 
     // Frame loop: performs a requested load.
     static void ProcessPendingLoad();
+    // A load was requested and waits for the next frame.
+    static bool LoadPending();
     static void UnloadAll();
     static void ClearRegistry();
 };

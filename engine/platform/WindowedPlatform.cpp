@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -229,7 +230,11 @@ void WindowedPlatform::Present() {
     if (fps <= 0) fps = 60;
     // Hidden, nothing is drawn: wake less often.
     if (hidden) fps = std::min(fps, 10);
-    backEnd->AwaitNextFrame(1.0 / fps);
+    // Starting up, a frame that leaves work for the next one (a scene to load, a service's
+    // answer) is followed at once: waiting would only put off the first frame of the game.
+    const bool startStepWaits =
+        !firstReported && (SceneManager::LoadPending() || MainThread::AnyDue());
+    if (!startStepWaits) backEnd->AwaitNextFrame(1.0 / fps);
 }
 
 void WindowedPlatform::report(const Scene* scene) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <string_view>
 #include <thread>
 
@@ -83,10 +84,12 @@ class SdlBackEnd : public PlatformBackEnd {
     }
 
     std::unique_ptr<AudioBackend> OpenAudio(std::string& whyNot) override {
-        auto audio = OpenAlAudio::Open(whyNot);
+        auto audio = soundDevice.valid() ? soundDevice.get() : OpenAlAudio::Open(soundWhyNot);
         if (audio)
             events->EarlyLog(LogLevel::Info,
                              fmt::format("audio: OpenAL on {}", audio->DeviceName()));
+        else
+            whyNot = soundWhyNot;
         return audio;
     }
     Host::NetworkProbe NetworkProbe() const override { return &AnyNetworkInterfaceUp; }
@@ -118,10 +121,15 @@ class SdlBackEnd : public PlatformBackEnd {
     int windowedW = 0, windowedH = 0;
     bool sdlUp = false;
     Clock::time_point nextFrame;
+    // The sound device opens on a thread of its own while the window and its context are
+    // made; OpenAudio waits for it (and so does the future when it goes unasked).
+    std::string soundWhyNot;
+    std::future<std::unique_ptr<OpenAlAudio>> soundDevice;
 };
 
 bool SdlBackEnd::OpenSurface(PlatformEvents& to) {
     events = &to;
+    soundDevice = std::async(std::launch::async, [this] { return OpenAlAudio::Open(soundWhyNot); });
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         to.EarlyLog(LogLevel::Error, fmt::format("window: SDL cannot start: {}", SDL_GetError()));
         return false;

@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/efx.h>)
+#include <AL/efx.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/platform/windowed/SoundDecoder.h"
@@ -18,7 +21,14 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(std::string& whyNot) {
         whyNot = "no sound device could be opened";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // No effect sends (the game uses no effects): each of OpenAL Soft's voices would
+    // otherwise carry their mixing state, most of a megabyte in all.
+#ifdef ALC_MAX_AUXILIARY_SENDS
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+    const ALCint* attributes = nullptr;  // the browser's OpenAL has no effects
+#endif
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);

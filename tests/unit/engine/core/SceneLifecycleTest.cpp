@@ -127,11 +127,14 @@ TEST_F(SceneLifecycle, FindByNameAndPathSeesOnlyActiveObjects) {
 TEST_F(SceneLifecycle, AsyncLoadReplacesTheSceneNextFrame) {
     SceneManager::Register(1, "next", [](Scene&) { GameObject::Create("fresh"); });
     GameObject::Create("old").AddComponent<Probe>("old");
+    EXPECT_FALSE(SceneManager::LoadPending());
     auto op = SceneManager::LoadSceneAsync(1);
     EXPECT_FALSE(op->isDone);
+    EXPECT_TRUE(SceneManager::LoadPending());
     events.clear();
     GameLoop::Frame(1.0f / 45);
     EXPECT_TRUE(op->isDone);
+    EXPECT_FALSE(SceneManager::LoadPending());
     EXPECT_EQ(SceneManager::ActiveScene()->BuildIndex(), 1);
     EXPECT_EQ(GameObject::Find("old"), nullptr);
     EXPECT_NE(GameObject::Find("fresh"), nullptr);
