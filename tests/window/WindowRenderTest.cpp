@@ -6,6 +6,7 @@
 #include <stb/stb_image.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -274,6 +275,72 @@ TEST_F(WindowRender, DrawsTheSceneTheCanvasesAndTheirThreeDObjects) {
     EXPECT_LE(platform->DrawCalls(), 12);
     EXPECT_GE(platform->LastFrameStats().instances, 31);
     EXPECT_GT(platform->LastFrameStats().particles, 10);
+}
+
+// A backdrop in the background queue behind a red box in front and a green one beyond it.
+constexpr float BACKDROP_DISTANCE = 20;
+const Color BACKDROP{0.9f, 0.6f, 0.2f, 1};
+
+void buildBackdropScene(Scene&) {
+    GameObject& camObj = GameObject::Create("MainCamera");
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.fieldOfView = 40;
+    cam.backgroundColor = SKY;
+    GameObject::Create("Light").AddComponent<Light>();
+    GameObject& back = GameObject::Create("Backdrop", camObj);
+    back.GetTransform().SetLocalPosition({0, 0, BACKDROP_DISTANCE});
+    auto backMat = unlit(BACKDROP);
+    backMat->renderQueue = 1000;
+    back.AddComponent<MeshRenderer>(Mesh::Quad({60, 60}), backMat).receiveLight = false;
+    GameObject& red = GameObject::Create("Red");
+    red.GetTransform().SetPosition({0, 0, 8});
+    red.AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), unlit({1, 0, 0, 1}));
+    GameObject& green = GameObject::Create("GreenBeyond");
+    green.GetTransform().SetPosition({4, 0, BACKDROP_DISTANCE + 5});
+    green.AddComponent<MeshRenderer>(Mesh::Box({3, 3, 3}), unlit({0, 1, 0, 1}));
+    // Lit and untextured, as the blocks are: drawn by the shader without a texture fetch
+    // once it is built.
+    GameObject& block = GameObject::Create("Block");
+    block.GetTransform().SetPosition({-3, 0, 10});
+    block.GetTransform().SetLocalEulerAngles({20, 30, 0});
+    auto blockMat = std::make_shared<Material>("Block");
+    blockMat->SetFloat("_Target", 0.3f);
+    block.AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), blockMat);
+}
+
+TEST_F(WindowRender, TheBackdropIsDrawnBehindAndUntexturedObjectsLookTheSameWithoutATexture) {
+    // A game scene (index 1): its first frame lets the renderer build the shaders it waited
+    // with, the untextured one among them.
+    SceneManager::Register(1, "BackdropTest", buildBackdropScene);
+    SceneManager::LoadScene(1);
+    platform->RedrawWhole();
+    Png first = shot("render_backdrop_first.png");
+    const int firstUntextured = platform->LastFrameStats().untexturedDraws;
+    frames(4);
+    platform->RedrawWhole();
+    Png later = shot("render_backdrop.png");
+    ASSERT_TRUE(first.px && later.px) << "no screenshot";
+    EXPECT_GT(platform->LastFrameStats().untexturedDraws, 0) << "the untextured shader is not used";
+    // Drawn after the rest, the backdrop still stays behind what stands in front of it, and
+    // hides what lies beyond it.
+    const Png& p = later;
+    EXPECT_TRUE(near(p.At(WIDTH / 2, HEIGHT / 2), {1, 0, 0, 1}))
+        << describe(p.At(WIDTH / 2, HEIGHT / 2));
+    EXPECT_TRUE(near(p.At(5, HEIGHT - 5), BACKDROP)) << describe(p.At(5, HEIGHT - 5));
+    int green = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            if (near(p.At(x, y), {0, 1, 0, 1}, 40)) ++green;
+    EXPECT_EQ(green, 0) << "what lies beyond the backdrop shows through";
+    if (firstUntextured > 0) GTEST_SKIP() << "an earlier test had the untextured shader built";
+    // The same picture either way, to a rounding step (a colour half way between two
+    // steps may round either way).
+    int worst = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(first.At(x, y)[c] - later.At(x, y)[c]));
+    EXPECT_LE(worst, 1);
 }
 
 TEST_F(WindowRender, SteadyFramesDoNotAllocate) {

@@ -8,7 +8,8 @@ struct RenderStats {
     int instances = 0;
     int uiVertices = 0;
     int particles = 0;
-    long redrawnPixels = 0;  // of the game area; all of it unless partial redraws are on
+    int untexturedDraws = 0;  // drawn without a texture fetch
+    long redrawnPixels = 0;   // of the game area; all of it unless partial redraws are on
     void Reset() { *this = RenderStats{}; }
 };
 

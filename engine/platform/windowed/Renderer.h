@@ -25,8 +25,13 @@ class Renderer {
     ~Renderer();
     // Needs the GL context current. False when the shaders do not build.
     bool Init();
-    // After the first frame: builds, one a call, the shaders it did not need.
-    bool CompileDeferred() { return scene.CompileDeferred(); }
+    // After the first frame: builds, one a call, the shaders it did not need. The next
+    // frame is drawn whole: a shader that replaces another may round a colour the other way.
+    bool CompileDeferred() {
+        if (!scene.CompileDeferred()) return false;
+        damage.Invalidate();
+        return true;
+    }
     // Loads the UI font from the resources: the shipped cut-down "Font/catroad-gothic", or
     // the full IPA P Gothic ("Font/ipagp") when a player has put it there to replace it;
     // warns once when there is none.

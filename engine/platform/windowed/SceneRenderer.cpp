@@ -20,6 +20,8 @@ constexpr GLuint ATTR_INSTANCE = 4;  // 4..7 matrix columns, 8 colour, 9 tiling/
 constexpr size_t MAX_PARTICLE_QUADS = 16000;  // index buffer is 16-bit
 const std::string BLOCK_RAMP = "Ramp/BlockRamp";
 const std::string BACKGROUND_RAMP = "Ramp/BackgroundRamp";
+// Render queues below this are the background's.
+constexpr int GEOMETRY_QUEUE = 2000;
 
 // Lighting and the ramp colour are worked out per vertex: the faces are flat and the ramp
 // value is one per object, so the fragments only fetch the main texture (this keeps
@@ -69,6 +71,17 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor * texture(uMainTex, vUv);
+}
+)";
+
+// Objects without a texture: the same colour as MESH_FS times a white texel (exactly 1),
+// without the texture fetch that costs a software rasteriser most of a fragment's work.
+const char* MESH_PLAIN_FS = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -203,12 +216,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init() {
     if (!meshProgram.Build("mesh", MESH_VS, MESH_FS)) return false;
-    uViewProj = meshProgram.Uniform("uViewProj");
-    uMainTex = meshProgram.Uniform("uMainTex");
-    uRamp = meshProgram.Uniform("uRamp");
-    uLightDir = meshProgram.Uniform("uLightDir");
-    uLightColor = meshProgram.Uniform("uLightColor");
-    uAmbient = meshProgram.Uniform("uAmbient");
+    meshUniforms.Find(meshProgram);
 
     // Room for a busy scene up front; growing later is a one-off.
     items.reserve(4096);
@@ -371,10 +379,6 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
     const GLuint instanceBuffer =
         instanceStream.Upload(instances.data(), instances.size() * sizeof(Instance));
 
-    meshProgram.Use();
-    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m);
-    glUniform1i(uMainTex, 0);
-    glUniform1i(uRamp, 1);
     Vector3 dir{0.3f, -0.8f, 0.5f};
     Color lc{1, 1, 1, 1}, amb{0.6f, 0.6f, 0.62f, 1};
     float intensity = 1;
@@ -385,9 +389,19 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
         intensity = light->intensity;
     }
     dir = dir.Normalized();
-    glUniform3f(uLightDir, dir.x, dir.y, dir.z);
-    glUniform3f(uLightColor, lc.r * intensity, lc.g * intensity, lc.b * intensity);
-    glUniform3f(uAmbient, amb.r, amb.g, amb.b);
+    const bool plainBuilt = plainMeshProgram.Id() != 0;
+    for (int p = plainBuilt ? 1 : 0; p >= 0; --p) {
+        const MeshUniforms& u = p ? plainUniforms : meshUniforms;
+        (p ? plainMeshProgram : meshProgram).Use();
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform1i(u.mainTex, 0);
+        glUniform1i(u.ramp, 1);
+        glUniform3f(u.lightDir, dir.x, dir.y, dir.z);
+        glUniform3f(u.lightColor, lc.r * intensity, lc.g * intensity, lc.b * intensity);
+        glUniform3f(u.ambient, amb.r, amb.g, amb.b);
+    }
+    const GLuint white = textures.White().id;
+    bool lastPlain = false;  // the textured program is in use
     glBindSampler(1, textures.ClampSampler());
 
     size_t i = 0;
@@ -406,6 +420,11 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
         if (first.blend != lastBlend) {
             setBlend(first.blend);
             lastBlend = first.blend;
+        }
+        const bool plain = plainBuilt && first.tex == white;
+        if (plain != lastPlain) {
+            (plain ? plainMeshProgram : meshProgram).Use();
+            lastPlain = plain;
         }
         if (first.tex != lastTex) {
             glActiveTexture(GL_TEXTURE0);
@@ -435,6 +454,7 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
         glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(j - i));
         ++stats.drawCalls;
+        if (plain) ++stats.untexturedDraws;
         stats.instances += static_cast<int>(j - i);
         i = j;
     }
@@ -460,6 +480,12 @@ void SceneRenderer::DrawCamera(const Camera& camera) {
         const Item& y = list[b];
         bool bx = x.blend != 0, by = y.blend != 0;
         if (bx != by) return by;
+        // Opaque background (the sky) after the opaque rest: the depth test then skips it
+        // wherever something stands in front, instead of shading it to be drawn over.
+        if (!bx) {
+            const bool gx = x.queue < GEOMETRY_QUEUE, gy = y.queue < GEOMETRY_QUEUE;
+            if (gx != gy) return gy;
+        }
         if (x.queue != y.queue) return x.queue < y.queue;
         if (bx && x.depth != y.depth) return x.depth > y.depth;  // far first
         if (x.blend != y.blend) return x.blend < y.blend;
@@ -476,12 +502,31 @@ void SceneRenderer::DrawCamera(const Camera& camera) {
     drawParticles(camera, viewProj);
 }
 
-bool SceneRenderer::CompileDeferred() {
+void SceneRenderer::MeshUniforms::Find(const GlProgram& program) {
+    viewProj = program.Uniform("uViewProj");
+    mainTex = program.Uniform("uMainTex");
+    ramp = program.Uniform("uRamp");
+    lightDir = program.Uniform("uLightDir");
+    lightColor = program.Uniform("uLightColor");
+    ambient = program.Uniform("uAmbient");
+}
+
+bool SceneRenderer::buildParticleProgram() {
     if (particlesTried) return false;
     particlesTried = true;
     if (!particleProgram.Build("particle", PARTICLE_VS, PARTICLE_FS)) return true;
     pViewProj = particleProgram.Uniform("uViewProj");
     pTex = particleProgram.Uniform("uTex");
+    return true;
+}
+
+bool SceneRenderer::CompileDeferred() {
+    if (buildParticleProgram()) return true;
+    if (plainTried) return false;
+    plainTried = true;
+    // Until it is built (or when it fails) the textured program draws these too, the same.
+    if (plainMeshProgram.Build("mesh-plain", MESH_VS, MESH_PLAIN_FS))
+        plainUniforms.Find(plainMeshProgram);
     return true;
 }
 
@@ -555,7 +600,7 @@ void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewPro
             runs[runCount - 1].quads += added;  // beyond 64 kinds: drawn with the last one
     }
     if (particleVerts.empty()) return;
-    CompileDeferred();  // needed before its turn: now
+    buildParticleProgram();  // needed before its turn: now
     if (!particleProgram.Id()) return;
     stats.particles += static_cast<int>(particleVerts.size() / 4);
     const GLuint vbo =

@@ -42,10 +42,11 @@ class SceneRenderer {
 
     SceneRenderer(GlTextures& textures, GlMeshes& meshes, RenderStats& stats);
     ~SceneRenderer();
-    // Builds what the first frame needs; the particle shader waits for CompileDeferred (or
-    // the first particle drawn), so the first frame comes sooner.
+    // Builds what the first frame needs; the particle shader (until the first particle
+    // drawn) and the untextured mesh shader wait for CompileDeferred, so the first frame
+    // comes sooner.
     bool Init();
-    // Builds the shader that waited, once; true when it did some work.
+    // Builds one of the shaders that waited; true when it did some work.
     bool CompileDeferred();
 
     // Once per frame: walks the scene for renderers, particle systems, cameras, canvases
@@ -118,15 +119,21 @@ class SceneRenderer {
     GlTextures& textures;
     GlMeshes& meshes;
     RenderStats& stats;
-    GlProgram meshProgram, particleProgram;
-    GLint uViewProj = -1, uMainTex = -1, uRamp = -1, uLightDir = -1, uLightColor = -1,
-          uAmbient = -1;
+    struct MeshUniforms {
+        GLint viewProj = -1, mainTex = -1, ramp = -1, lightDir = -1, lightColor = -1, ambient = -1;
+        void Find(const GlProgram& program);
+    };
+    bool buildParticleProgram();
+
+    // The mesh shader, and its twin for objects without a texture.
+    GlProgram meshProgram, plainMeshProgram, particleProgram;
+    MeshUniforms meshUniforms, plainUniforms;
     GLint pViewProj = -1, pTex = -1;
     GlStreamBuffer instanceStream, particleStream;
     GLuint particleVao = 0, particleIbo = 0;
     size_t particleCapacity = 0;  // quads
     GLuint greyRamp = 0;
-    bool particlesTried = false;
+    bool particlesTried = false, plainTried = false;
 
     std::vector<Item> items, external;
     std::vector<uint32_t> order, externalOrder;
