@@ -5,6 +5,7 @@
 #include "engine/core/AllocCounter.h"
 #include "engine/core/GameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -20,7 +21,6 @@ struct Spinner : Component {
 };
 
 void buildScene(int objects, int tweens) {
-    SceneManager::ClearRegistry();
     SceneManager::Register(0, "bench", [objects, tweens](Scene&) {
         auto mesh = Mesh::Box({1, 1, 1});
         auto mat = std::make_shared<Material>();
@@ -48,6 +48,7 @@ void buildScene(int objects, int tweens) {
 }
 
 void BM_EngineFrame(benchmark::State& state) {
+    ScopedRuntime runtime;
     int objects = static_cast<int>(state.range(0));
     buildScene(objects, 100);
     for (int i = 0; i < 90; ++i) GameLoop::Frame(1.0f / 45);  // warm up pools and caches

@@ -61,25 +61,13 @@ class HeadlessGame {
         o.dataDir = dataDir.string();
         o.autoplay = autoplay;
         o.prefs = {{"userAgree", 1}};
-        // A fresh process's state: an earlier benchmark may have run a game here.
-        Engine::SceneManager::UnloadAll();
-        Engine::Tweens::KillAll();
-        Engine::Routines::StopAll();
-        Engine::MainThread::Clear();
-        Engine::Input::Reset();
-        Engine::EventSystem::Reset();
-        Engine::Physics::Reset();
-        Engine::Host::Reset();
         Engine::Random::InitState(1);
-        Engine::Time::Reset();
-        Engine::Time::SetTimeScale(1);
         Engine::Resources::SetRoot(resourceRoot());
         Engine::Host::ForceOnline(true);
         std::string error;
         ok = AppServices::Start(o, error);
         Engine::Input::Install();
         Engine::Physics::Install();
-        Engine::SceneManager::ClearRegistry();
         AppServices::RegisterScenes();
         Engine::SceneManager::LoadScene(0);
         for (int i = 0; i < 45 * 30 && !Manager(); ++i) Frame();
@@ -87,12 +75,7 @@ class HeadlessGame {
     }
     ~HeadlessGame() {
         AppServices::Stop();
-        Engine::SceneManager::UnloadAll();
-        Engine::Tweens::KillAll();
-        Engine::Routines::StopAll();
-        Engine::MainThread::Clear();
-        Engine::EventSystem::Reset();
-        Engine::Host::Reset();
+        Engine::SceneManager::UnloadAll();  // while its data folder is still there
         std::error_code ec;
         fs::remove_all(dataDir, ec);
     }

@@ -87,8 +87,4 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
     return clip;
 }
 
-void AudioClip::ClearCache() {
-    cache().clear();
-}
-
 }  // namespace Engine

@@ -16,7 +16,6 @@ struct AudioClip {
 
     // nullptr when no such resource exists or its header cannot be read.
     static std::shared_ptr<AudioClip> Load(const std::string& resourcePath);
-    static void ClearCache();
 };
 
 }  // namespace Engine

@@ -47,9 +47,6 @@ LogLevel Log::Filter() {
 void Log::ForceFilter(LogLevel minimum) {
     state().forced = minimum;
 }
-void Log::ClearForcedFilter() {
-    state().forced.reset();
-}
 
 int Log::AddSink(Sink sink) {
     LogState& s = state();
@@ -61,10 +58,6 @@ int Log::AddSink(Sink sink) {
 void Log::RemoveSink(int handle) {
     auto& v = state().sinks;
     std::erase_if(v, [handle](const auto& p) { return p.first == handle; });
-}
-
-void Log::RemoveAllSinks() {
-    state().sinks.clear();
 }
 
 int Log::AddStderrSink() {

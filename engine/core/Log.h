@@ -40,12 +40,10 @@ class Log {
     static LogLevel Filter();
     // A forced filter (the --log-level option) wins over what the game sets.
     static void ForceFilter(LogLevel minimum);
-    static void ClearForcedFilter();
 
     // Returns a handle for RemoveSink.
     static int AddSink(Sink sink);
     static void RemoveSink(int handle);
-    static void RemoveAllSinks();
     // Writes "[level] text" lines to stderr.
     static int AddStderrSink();
 };

@@ -155,4 +155,10 @@ ScopedRuntime::~ScopedRuntime() {
     Runtime::install(previous);
 }
 
+void ScopedRuntime::Renew() {
+    runtime.reset();
+    runtime = std::make_unique<Runtime>();
+    Runtime::install(runtime.get());
+}
+
 }  // namespace Engine

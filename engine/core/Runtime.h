@@ -155,13 +155,18 @@ class Runtime {
 };
 
 // A fresh runtime installed for a scope; the previous one comes back at its end. A test
-// fixture that holds one starts from a clean engine.
+// fixture that holds one starts from a clean engine. As a fixture member it goes after the
+// members that its sinks and back ends write to (members die in reverse order, so it tears
+// down first) and before any engine object the fixture holds by value.
 class ScopedRuntime {
   public:
     ScopedRuntime();
     ~ScopedRuntime();
     ScopedRuntime(const ScopedRuntime&) = delete;
     ScopedRuntime& operator=(const ScopedRuntime&) = delete;
+
+    // Tears the runtime down and installs a fresh one in its place (a table's next case).
+    void Renew();
 
     Runtime& operator*() { return *runtime; }
     Runtime* operator->() { return runtime.get(); }

@@ -73,10 +73,6 @@ void SceneManager::UnloadAll() {
     state().active.reset();
 }
 
-void SceneManager::ClearRegistry() {
-    state().registry.clear();
-}
-
 }  // namespace Engine
 
 namespace Engine {

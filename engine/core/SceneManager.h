@@ -35,7 +35,6 @@ class SceneManager {
     // A load was requested and waits for the next frame.
     static bool LoadPending();
     static void UnloadAll();
-    static void ClearRegistry();
 };
 
 }  // namespace Engine

@@ -50,8 +50,4 @@ void Time::BeginFrame(float unscaledDelta) {
     ++c.frame;
 }
 
-void Time::Reset() {
-    clock() = ClockState{};
-}
-
 }  // namespace Engine

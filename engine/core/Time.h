@@ -21,7 +21,6 @@ class Time {
 
     // Back end only: start a new frame that lasted `unscaledDelta` seconds.
     static void BeginFrame(float unscaledDelta);
-    static void Reset();
 };
 
 }  // namespace Engine

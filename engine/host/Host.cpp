@@ -92,13 +92,5 @@ bool Host::HasVibrator() {
 void Host::SetHasVibrator(bool has) {
     state().hasVibrator = has;
 }
-void Host::Reset() {
-    HostState& s = state();
-    s.forcedNetwork.store(ForcedNetwork::Probe, std::memory_order_release);
-    s.language.reset();
-    s.country.reset();
-    s.vibrate = nullptr;
-    s.hasVibrator = true;
-}
 
 }  // namespace Engine

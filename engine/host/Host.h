@@ -32,8 +32,6 @@ class Host {
     static void SetVibrateHook(VibrateHook hook);
     static bool HasVibrator();
     static void SetHasVibrator(bool has);
-
-    static void Reset();
 };
 
 }  // namespace Engine

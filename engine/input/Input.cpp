@@ -105,18 +105,6 @@ const Input::Event& Input::GetEvent(int i) {
     return state().frame.at(static_cast<size_t>(i));
 }
 
-void Input::Reset() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    bool installed = s.installed;
-    s.queuedCount = s.frameCount = 0;
-    s.held = s.down = s.up = false;
-    s.keyHeld.fill(false);
-    s.keyDown.fill(false);
-    s.keyUp.fill(false);
-    s.installed = installed;
-}
-
 void Input::Install() {
     state().installed = true;
 }

@@ -37,7 +37,6 @@ class Input {
 
     // Frame loop: moves the queued events into this frame's state.
     static void BeginFrame();
-    static void Reset();
     // From now on each frame latches input and runs the UI event system.
     static void Install();
     static bool Installed();

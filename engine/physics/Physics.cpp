@@ -122,12 +122,6 @@ void Physics::Step() {
     std::swap(s.touching, s.nowTouching);
 }
 
-void Physics::Reset() {
-    state().touching.clear();
-    state().nowTouching.clear();
-    state().stepping.clear();
-}
-
 void Physics::Install() {
     state().installed = true;
 }

@@ -11,8 +11,6 @@ class Physics {
     static void Install();
     static bool Installed();
     static void Step();
-    // Forgets the pairs already touching; registered colliders stay.
-    static void Reset();
 
     static void Register(Collider& c);
     static void Unregister(Collider& c);

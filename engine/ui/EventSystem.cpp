@@ -125,12 +125,4 @@ void EventSystem::ProcessFrame() {
     }
 }
 
-void EventSystem::Reset() {
-    State& s = state();
-    s.pressedButton = nullptr;
-    s.pressedButtonObj = nullptr;
-    s.pressedArea = nullptr;
-    s.keyArea = nullptr;
-}
-
 }  // namespace Engine

@@ -14,7 +14,6 @@ class EventSystem {
     static void ProcessFrame();
     // The topmost object under a screen point that catches hits, or nullptr.
     static GameObject* Raycast(Vector2 screenPos);
-    static void Reset();
 };
 
 }  // namespace Engine

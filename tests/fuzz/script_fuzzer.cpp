@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/headless/Script.h"
 #include "engine/platform/headless/ScriptRunner.h"
@@ -39,6 +40,7 @@ constexpr int MAX_FRAMES = 2000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Engine::ScopedRuntime runtime;  // each input starts from a clean engine
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Engine::ScriptSyntax& syntax = gameSyntax();
 
@@ -91,6 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each press or release takes a frame, each wait at most one frame more than its time.
     if (2.0 * static_cast<double>(count) + (seconds + 1) / STEP < MAX_FRAMES)
         require(runner.Finished() || runner.QuitRequested());
-    Engine::Input::Reset();
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/OggVorbisInfo.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/windowed/SoundDecoder.h"
 #include "engine/resources/Resources.h"
 #include "scenario/GameProcess.h"
@@ -79,8 +80,8 @@ int ShippedSounds::generatorExit = -1;
 TEST_F(ShippedSounds, EveryGeneratedClipShipsAsVorbisAndSoundsTheSame) {
     const std::vector<fs::path> clips = generatedClips();
     ASSERT_FALSE(clips.empty());
+    Engine::ScopedRuntime runtime;  // no clip cached from another root
     Engine::Resources::SetRoot(RESOURCES);
-    Engine::AudioClip::ClearCache();
     for (const fs::path& rel : clips) {
         SCOPED_TRACE(rel.string());
         fs::path ogg = RESOURCES / rel;

@@ -63,16 +63,6 @@ class GameFixture : public ::testing::Test {
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
 
-        Engine::SceneManager::UnloadAll();
-        Engine::Tweens::KillAll();
-        Engine::Routines::StopAll();
-        Engine::MainThread::Clear();
-        Engine::Time::Reset();
-        Engine::Time::SetTimeScale(1);
-        Engine::Input::Reset();
-        Engine::EventSystem::Reset();
-        Engine::Physics::Reset();
-        Engine::Host::Reset();
         Engine::Host::ForceOnline(true);
         Engine::Random::InitState(seed);
         Engine::Resources::SetRoot(std::filesystem::path(CATROAD_SOURCE_DIR) / "resources");
@@ -85,14 +75,8 @@ class GameFixture : public ::testing::Test {
     }
 
     void TearDown() override {
+        // The scene goes first, while its data folder is still there.
         Engine::SceneManager::UnloadAll();
-        Engine::Tweens::KillAll();
-        Engine::Routines::StopAll();
-        Engine::MainThread::Clear();
-        Engine::Trace::ClearSink();
-        Engine::PersistentStore::Instance().Close();
-        Engine::Host::Reset();
-        Engine::Time::SetTimeScale(1);
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
@@ -244,10 +228,12 @@ class GameFixture : public ::testing::Test {
     }
     void ClearTrace() { trace.clear(); }
 
-    Engine::ScopedRuntime runtime;  // the game's and the stand-ins' objects, fresh
     uint64_t seed = 7;
     std::filesystem::path dataDir;
     std::vector<nlohmann::json> trace;
+    // The engine's, the game's and the stand-ins' objects, fresh. Last: it tears down first,
+    // while the trace it writes to is still there.
+    Engine::ScopedRuntime runtime;
 
   private:
     // A resource folder of this test's own: real folders mirroring the game's, with links to

@@ -227,6 +227,7 @@ TEST_F(PlayField, TouchAndSpaceKeyReachTheRoad) {
     for (int stage : {1, 12}) {
         SCOPED_TRACE(stage);
         TearDown();
+        runtime.Renew();
         SetUp();
         BootAgreed(stage);
         ASSERT_TRUE(RunUntilState(GameState::Wait));

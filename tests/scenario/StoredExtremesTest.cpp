@@ -121,6 +121,7 @@ TEST_F(StoredExtremes, EveryKeyAndRemoteIntegerAtItsExtremesPlaysThrough) {
     for (const Case& c : allCases()) {
         SCOPED_TRACE(c.key + "=" + std::to_string(c.value));
         TearDown();
+        runtime.Renew();
         SetUp();
         Prepare(c);
         Boot();

@@ -31,6 +31,7 @@ TEST_F(StoredRange, OutOfRangeStageAndCoinsAreBroughtIntoRangeAtStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
         TearDown();
+        runtime.Renew();
         SetUp();
         SetPref("userAgree", 1);
         SetPref("userNowStageNo", c.stage);

@@ -37,11 +37,7 @@ inline void RunFor(double seconds) {
 class AdFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::MainThread::Clear();
         Engine::Host::ForceOnline(true);
-        Engine::Log::ClearForcedFilter();
-        Engine::Log::SetFilter(Engine::LogLevel::Info);
         logSink = Engine::Log::AddSink(
             [this](Engine::LogLevel, std::string_view text) { logs.emplace_back(text); });
         Engine::SceneManager::Register(SCENE_INDEX, "AdTest", [](Engine::Scene&) {});
@@ -49,10 +45,7 @@ class AdFixture : public ::testing::Test {
     }
     void TearDown() override {
         Engine::SceneManager::UnloadAll();
-        Engine::MainThread::Clear();
-        Engine::Log::RemoveSink(logSink);
-        Engine::Host::ClearForcedNetwork();
-        Engine::Time::Reset();
+        Engine::Log::RemoveSink(logSink);  // the lines go before the runtime that writes them
     }
 
     bool Logged(std::string_view line) const {

@@ -70,10 +70,7 @@ inline std::vector<nlohmann::json> ReadJsonLines(const fs::path& p) {
 class Fixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::MainThread::Clear();
-        Engine::Time::Reset();
         Engine::Host::ForceOnline(true);  // a fetch must not depend on this machine's network
-        savedRoot = Engine::Resources::Root();
         dir = MakeTempFolder();
         ASSERT_FALSE(dir.empty());
         dataDir = dir / "data";
@@ -82,8 +79,6 @@ class Fixture : public ::testing::Test {
         Engine::Resources::SetRoot(resourceDir);
         Analytics::LocalAnalytics::Current().SetDataDir(dataDir);
         Attribution::LocalAttribution::SetDataDir(dataDir);
-        Engine::Log::ClearForcedFilter();
-        Engine::Log::SetFilter(Engine::LogLevel::Info);
         logSink = Engine::Log::AddSink([this](Engine::LogLevel level, std::string_view text) {
             logs.emplace_back(text);
             if (level == Engine::LogLevel::Error) errors.emplace_back(text);
@@ -94,14 +89,9 @@ class Fixture : public ::testing::Test {
     void TearDown() override {
         // The service's thread first: nothing it runs may outlive the fixture's folders.
         Analytics::LocalAnalytics::Current().Shutdown();
-        Engine::MainThread::Clear();
-        Engine::Time::Reset();
-        Engine::Host::ClearForcedNetwork();
+        // The lines go before the runtime that writes them.
         Engine::Trace::ClearSink();
         Engine::Log::RemoveSink(logSink);
-        Engine::Log::ClearForcedFilter();
-        Engine::Log::SetFilter(Engine::LogLevel::Info);
-        Engine::Resources::SetRoot(savedRoot);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -130,7 +120,7 @@ class Fixture : public ::testing::Test {
     }
 
     Engine::ScopedRuntime runtime;
-    fs::path dir, dataDir, resourceDir, savedRoot;
+    fs::path dir, dataDir, resourceDir;
     std::vector<std::string> logs, errors;
     std::vector<nlohmann::json> traces;
     int logSink = 0;

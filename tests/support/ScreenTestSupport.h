@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up for the HUD, dialog and effect tests: an empty active scene, a clean tween
-// pool and clock, the game's fixed 1/45 s frames, and the log and trace lines captured.
+// pool and clock (a fresh runtime), the game's fixed 1/45 s frames, and the log and trace lines
+// captured.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/core/GameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -28,29 +30,16 @@ constexpr float FRAME = 1.0f / 45.0f;
 class SceneFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::SceneManager::ClearRegistry();
         Engine::SceneManager::Register(0, "test", [](Engine::Scene&) {});
         Engine::SceneManager::LoadScene(0);
         scene = Engine::SceneManager::ActiveScene();
-        Engine::Tweens::KillAll();
-        Engine::Routines::StopAll();
-        Engine::Time::Reset();
         Engine::Random::InitState(11);
         Engine::Physics::Install();
-        Engine::Log::SetFilter(Engine::LogLevel::Info);
         logSink = Engine::Log::AddSink([this](Engine::LogLevel level, std::string_view text) {
             logs.push_back({level, std::string(text)});
         });
         Engine::Trace::SetSink(
             [this](const std::string& line) { traces.push_back(nlohmann::json::parse(line)); });
-    }
-    void TearDown() override {
-        Engine::Trace::ClearSink();
-        Engine::Log::RemoveSink(logSink);
-        Engine::Tweens::KillAll();
-        Engine::Routines::StopAll();
-        Engine::SceneManager::UnloadAll();
-        Engine::Time::Reset();
     }
 
     static void Frames(int n) {
@@ -88,6 +77,8 @@ class SceneFixture : public ::testing::Test {
     std::vector<LogLine> logs;
     std::vector<nlohmann::json> traces;
     int logSink = -1;
+    // Last: it tears down first, while the lines it writes to are still there.
+    Engine::ScopedRuntime runtime;
 };
 
 }  // namespace ScreenTest

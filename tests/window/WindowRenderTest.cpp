@@ -195,7 +195,6 @@ class WindowRender : public ::testing::Test {
     }
     void SetUp() override {
         if (!opened) GTEST_SKIP() << "no window could be opened";
-        SceneManager::ClearRegistry();
         SceneManager::Register(0, "RenderTest", buildScene);
         SceneManager::LoadScene(0);
     }

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
@@ -30,13 +31,12 @@ class SceneLifecycle : public ::testing::Test {
   protected:
     void SetUp() override {
         events.clear();
-        SceneManager::ClearRegistry();
         SceneManager::Register(0, "test", [](Scene&) {});
         SceneManager::LoadScene(0);
         scene = SceneManager::ActiveScene();
     }
-    void TearDown() override { SceneManager::UnloadAll(); }
     Scene* scene = nullptr;
+    ScopedRuntime runtime;
 };
 
 TEST_F(SceneLifecycle, OrderOverFirstFrames) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
@@ -31,16 +32,13 @@ class Contacts : public ::testing::Test {
   protected:
     void SetUp() override {
         entered.clear();
-        SceneManager::ClearRegistry();
         SceneManager::Register(0, "test", [](Scene&) {});
         SceneManager::LoadScene(0);
-        Physics::Reset();
         body = &GameObject::Create("body");
         body->GetTransform().SetPosition({0, 0, -50});
         body->AddComponent<Collider>();
         body->AddComponent<Rigidbody>();
     }
-    void TearDown() override { SceneManager::UnloadAll(); }
 
     // A unit trigger at the origin, where the body goes to touch them all at once.
     static GameObject& Trigger(const std::string& name, GameObject* parent = nullptr) {
@@ -59,6 +57,7 @@ class Contacts : public ::testing::Test {
     }
 
     GameObject* body = nullptr;
+    ScopedRuntime runtime;
 };
 
 TEST_F(Contacts, EnterEventsFollowTheHierarchyNotTheOrderOfEnabling) {

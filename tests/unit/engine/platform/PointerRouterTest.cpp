@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PointerRouter.h"
 
@@ -31,12 +32,10 @@ class FakeOverlay : public Engine::Overlay {
 class PointerRouterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Input::Reset();
         area = Engine::Letterbox::Fit(1000, 1000);
         router.SetArea(area, 1000, {1, 1});
         router.SetOverlay(&overlay);
     }
-    void TearDown() override { Input::Reset(); }
     // The events the game sees in the next frame.
     std::vector<Kind> latched() {
         Input::BeginFrame();
@@ -55,6 +54,7 @@ class PointerRouterTest : public ::testing::Test {
     Engine::GameArea area;
     FakeOverlay overlay;
     PointerRouter router;
+    Engine::ScopedRuntime runtime;
 };
 
 TEST_F(PointerRouterTest, APressTheGameSawIsReleasedWhereverItEnds) {

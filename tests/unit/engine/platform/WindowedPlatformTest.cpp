@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -109,8 +110,6 @@ class FakeOverlay : public Engine::Overlay {
 class WindowedPlatformTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Input::Reset();
-        Engine::Time::Reset();
         auto b = std::make_unique<FakeBackEnd>();
         auto r = std::make_unique<FakeRenderer>();
         backEnd = b.get();
@@ -120,11 +119,7 @@ class WindowedPlatformTest : public ::testing::Test {
         backEnd->size.dpi = 320;
         platform = std::make_unique<Engine::WindowedPlatform>(std::move(b), std::move(r));
     }
-    void TearDown() override {
-        platform.reset();
-        Input::Reset();
-        Engine::Time::Reset();
-    }
+    void TearDown() override { platform.reset(); }
     PlatformEvents& events() { return *backEnd->events; }
     // The event point (top-left origin, event units) of a game-area point.
     Vector2 at(float gx, float gy) const {
@@ -138,6 +133,8 @@ class WindowedPlatformTest : public ::testing::Test {
         return out;
     }
 
+    // First: the platform below sets the screen and the audio back end of this runtime.
+    Engine::ScopedRuntime runtime;
     FakeBackEnd* backEnd = nullptr;
     FakeRenderer* renderer = nullptr;
     std::unique_ptr<Engine::WindowedPlatform> platform;
@@ -166,6 +163,7 @@ TEST_F(WindowedPlatformTest, NoSurfaceOrNoRendererMeansNoWindow) {
     EXPECT_FALSE(platform->Open());
     EXPECT_EQ(backEnd->audioOpened, 0);
 
+    runtime.Renew();
     SetUp();
     renderer->initWorks = false;
     EXPECT_FALSE(platform->Open());
@@ -194,6 +192,7 @@ TEST_F(WindowedPlatformTest, OneFingerFromTheMouseOrOneTouch) {
         {"a lift with no press is nothing", "TMf|", "|"},
     };
     for (const Case& c : cases) {
+        runtime.Renew();
         SetUp();
         ASSERT_TRUE(platform->Open());
         const Vector2 p = at(200, 300), bar{1, 250};
@@ -242,6 +241,7 @@ TEST_F(WindowedPlatformTest, OneFingerFromTheMouseOrOneTouch) {
         EXPECT_EQ(seen, c.seen) << c.name;
     }
     // The press lands where it was made, in game-area pixels.
+    runtime.Renew();
     SetUp();
     ASSERT_TRUE(platform->Open());
     events().TouchDown(7, at(200, 300));
@@ -329,6 +329,7 @@ TEST_F(WindowedPlatformTest, APresentThatLosesTheBufferMakesTheNextFrameWhole) {
     };
     for (const Case& c :
          {Case{false, false, false, 0}, Case{true, true, true, 0}, Case{true, false, true, 1}}) {
+        runtime.Renew();
         SetUp();
         backEnd->damageOffered = c.damageOffered;
         backEnd->keepsBuffer = c.keepsBuffer;

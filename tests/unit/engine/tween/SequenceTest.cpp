@@ -19,6 +19,7 @@ TEST_F(SequenceTiming, IntervalThenCallbackFiresOnTheFrameThatReachesIt) {
                  {0.5f, 23}, {1.0f, 45}, {2.0f, 90},  {0.6f, 27}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
+        runtime.Renew();
         SetUp();
         int64_t fired = -1;
         int count = 0;
@@ -64,6 +65,7 @@ TEST_F(SequenceTiming, RoutineDelayUsesTheSameClock) {
     } cases[] = {{0.0f, 1}, {0.2f, 9}, {0.25f, 12}, {0.5f, 23}, {2.0f, 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
+        runtime.Renew();
         SetUp();
         int64_t fired = -1;
         RoutineHandle h = Routines::Delay(c.seconds, [&] { fired = Now(); });
@@ -182,6 +184,7 @@ TEST_F(SequenceOrder, YoyoLoopsOfATweenEndWhereTheLoopCountSays) {
     } cases[] = {{1, 1}, {2, 0}, {3, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loops);
+        runtime.Renew();
         SetUp();
         float v = 0;
         float peak = 0;

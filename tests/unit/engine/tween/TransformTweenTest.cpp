@@ -159,6 +159,7 @@ TEST_F(TransformTween, RotationsTakeTheShorterWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        runtime.Renew();
         SetUp();
         Transform& t = parent->GetTransform();  // a root: world and local agree
         t.SetLocalEulerAngles({0, 350, 0});
@@ -242,6 +243,7 @@ TEST_F(TransformTween, MovesAndScalesReachTheirTargets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        runtime.Renew();
         SetUp();
         // The child sits at world (3, 1, 2.5): the parent turned 90 degrees about y.
         ExpectNear(tr->Position(), {3, 1, 2.5f});
@@ -294,6 +296,7 @@ TEST_F(TransformTween, UiAnchorTweens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        runtime.Renew();
         SetUp();
         c.make();
         Frames(14);

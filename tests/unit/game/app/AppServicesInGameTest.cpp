@@ -35,6 +35,7 @@ class AppServicesInGame : public GameTest::GameFixture {
     // A fresh data folder, scene and trace for the next case of a table.
     void Restart() {
         TearDown();
+        runtime.Renew();
         SetUp();
         ClearTrace();
         vibrations.clear();

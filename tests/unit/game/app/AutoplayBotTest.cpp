@@ -29,6 +29,7 @@ class BotOnAMover : public GameTest::GameFixture {
         for (uint64_t s = found ? found : 1; s < 40; ++s) {
             TearDown();
             seed = s;
+            runtime.Renew();
             SetUp();
             ClearTrace();  // the fixture's trace outlives a restart
             SetStageFile(1, MOVER);

@@ -9,6 +9,7 @@
 
 #include "engine/core/GameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -24,11 +25,8 @@ using Engine::GameObject;
 class BackKeyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::SceneManager::ClearRegistry();
         Engine::SceneManager::Register(0, "test", [](Engine::Scene&) {});
         Engine::SceneManager::LoadScene(0);
-        Engine::Time::Reset();
-        Engine::Input::Reset();
         Engine::Input::Install();
         GameObject& canvas = GameObject::Create("Canvas");
         dialog(canvas, "ScoreDetail", "ScoreDetail/Panel", "BtPlay", "result play");
@@ -43,7 +41,6 @@ class BackKeyTest : public ::testing::Test {
         for (auto& [name, obj] : panels) obj->SetActive(false);
         key = &GameObject::Create("BackKey").AddComponent<BackKey>();
     }
-    void TearDown() override { Engine::SceneManager::UnloadAll(); }
 
     void dialog(GameObject& canvas, const std::string& name, const std::string& inner,
                 const std::string& bt, const std::string& label) {
@@ -63,6 +60,7 @@ class BackKeyTest : public ::testing::Test {
     std::map<std::string, GameObject*> panels, buttons;
     std::vector<std::string> clicks;
     BackKey* key = nullptr;
+    Engine::ScopedRuntime runtime;
 };
 
 TEST_F(BackKeyTest, TapsTheCloseButtonOfTheTopDialogOnly) {

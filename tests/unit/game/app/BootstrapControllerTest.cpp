@@ -39,7 +39,6 @@ class ThreadedBootstrapControllerTest : public AnalyticsTest::Fixture {
   protected:
     void SetUp() override {
         Fixture::SetUp();
-        Engine::Host::Reset();
         Engine::Host::ForceOnline(true);
         WriteResource("ApplicationConfig.Production.json", ASSET);
         Analytics::LocalAnalytics::Current().HoldWork(true);
@@ -49,7 +48,6 @@ class ThreadedBootstrapControllerTest : public AnalyticsTest::Fixture {
     }
     void TearDown() override {
         Engine::SceneManager::UnloadAll();
-        Engine::Host::Reset();
         Fixture::TearDown();
     }
 

@@ -20,6 +20,7 @@
 #include "engine/core/GameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -83,12 +84,9 @@ constexpr float BGM_LENGTH = 2.0f;
 class SceneFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::SceneManager::ClearRegistry();
         Engine::SceneManager::Register(0, "test", [](Engine::Scene&) {});
         Engine::SceneManager::LoadScene(0);
         scene = Engine::SceneManager::ActiveScene();
-        Engine::Time::Reset();
-        Engine::Time::SetTimeScale(1);
 
         std::string pattern = (fs::temp_directory_path() / "catroad-sound-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -98,9 +96,7 @@ class SceneFixture : public ::testing::Test {
         WriteWav(dir / "Sound/Voice/MyCat_voice.wav", SE_LENGTH);
         for (const char* name : {"MyCat_ambient", "MyCat_build", "MyCat_walk"})
             WriteWav(dir / "Sound/BGM" / (std::string(name) + ".wav"), BGM_LENGTH);
-        oldRoot = Engine::Resources::Root();
         Engine::Resources::SetRoot(dir);
-        Engine::AudioClip::ClearCache();
         Engine::AudioBackend::SetCurrent(std::make_unique<RecordingBackend>(&plays));
 
         Engine::Log::SetFilter(Engine::LogLevel::Info);
@@ -113,13 +109,6 @@ class SceneFixture : public ::testing::Test {
         Frames(1);
     }
     void TearDown() override {
-        Engine::Trace::ClearSink();
-        Engine::Log::RemoveSink(logSink);
-        Engine::SceneManager::UnloadAll();
-        Engine::AudioBackend::SetCurrent(nullptr);
-        Engine::AudioClip::ClearCache();
-        Engine::Resources::SetRoot(oldRoot);
-        Engine::Time::Reset();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -151,11 +140,12 @@ class SceneFixture : public ::testing::Test {
     };
     Engine::Scene* scene = nullptr;
     fs::path dir;
-    fs::path oldRoot;
     int plays = 0;
     std::vector<LogLine> logs;
     std::vector<nlohmann::json> traces;
     int logSink = -1;
+    // Last: it tears down first, while the plays and lines it writes to are still there.
+    Engine::ScopedRuntime runtime;
 };
 
 }  // namespace SoundTest

@@ -17,10 +17,7 @@ class Vibration : public SoundTest::SceneFixture {
         Engine::Host::SetVibrateHook([this](long ms) { vibrations.push_back(ms); });
         vib = &scene->CreateObject("VibController").AddComponent<VibController>();
     }
-    void TearDown() override {
-        Engine::Host::Reset();
-        SceneFixture::TearDown();
-    }
+    void TearDown() override { SceneFixture::TearDown(); }
     std::vector<long> TracedVibrations() const {
         std::vector<long> out;
         for (const auto& e : Events("vibrate")) out.push_back(e["ms"].get<long>());

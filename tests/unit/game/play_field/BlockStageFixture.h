@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
@@ -47,13 +48,7 @@ inline std::vector<GameScene::BlockPutData> Rows(const char* text) {
 class BlockStage : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::Tweens::KillAll();
-        Engine::Routines::StopAll();
-        Engine::Time::Reset();
         Engine::Random::InitState(11);
-        // Some cases read the log; another suite may have left a stricter filter.
-        filter = Engine::Log::Filter();
-        Engine::Log::SetFilter(Engine::LogLevel::Info);
         trs = &scene.CreateObject("BlockPutTrs").GetTransform();
         Engine::GameObject& ctr = scene.CreateObject("StageControllers");
         put = &ctr.AddComponent<GameScene::BlockPutController>();
@@ -67,12 +62,6 @@ class BlockStage : public ::testing::Test {
         put->coinPrefab = GameScene::SceneContent::MakeCoinPrefab();
         colors->BlockColorSetting();
     }
-    void TearDown() override {
-        Engine::Log::SetFilter(filter);
-        Engine::Tweens::KillAll();
-        Engine::Routines::StopAll();
-        Engine::Time::Reset();
-    }
     void Build(const char* text) { put->BuildStage(1, Rows(text)); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -84,11 +73,12 @@ class BlockStage : public ::testing::Test {
     void Seconds(float s) { Frames(static_cast<int>(s / FRAME + 0.5f)); }
     GameScene::BlockController& Block(size_t i) { return *put->PutBlocks.at(i); }
 
+    // First: the scene below is torn down while it is still installed.
+    Engine::ScopedRuntime runtime;
     Engine::Scene scene{"stage", 1};
     Engine::Transform* trs = nullptr;
     GameScene::BlockPutController* put = nullptr;
     GameScene::BlockColorController* colors = nullptr;
-    Engine::LogLevel filter = Engine::LogLevel::Info;
 };
 
 inline void ExpectNear(Engine::Vector3 a, Engine::Vector3 b, float eps = 1e-4f) {

@@ -27,7 +27,6 @@ class Coin : public ScreenTest::SceneFixture {
   protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        Engine::Physics::Reset();
         Engine::GameObject& obj = Engine::GameObject::Create("Coin");
         obj.GetTransform().SetPosition({1, 1.2f, 4});
         auto& trigger = obj.AddComponent<Engine::Collider>();

@@ -135,6 +135,7 @@ TEST_F(GameFlow, BestScoreOnlyWhenBeaten) {
     for (int best : {3, 2}) {
         SCOPED_TRACE(best);
         TearDown();
+        runtime.Renew();
         SetUp();
         SetPref("userBestScorePt", best);
         BootStage("0,L,1,No,No\n1,L,1,No,No\n2,L,1,No,No\n3,L,1,No,No\n");
@@ -254,6 +255,7 @@ TEST_F(GameFlow, RoadIsRefittedToABlockGlidingHome) {
         for (uint64_t s = 1; s < 40 && !found; ++s) {
             TearDown();
             seed = s;
+            runtime.Renew();
             SetUp();
             SetStageFile(1, "0,L,1,No,No\n1,L,2,No,Yes\n2,L,2,No,No\n");
             BootAgreed(1);

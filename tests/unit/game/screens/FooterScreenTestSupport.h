@@ -77,7 +77,6 @@ class Fixture : public ScreenTest::SceneFixture {
         traces.clear();
         logs.clear();
         store.DeleteAll();
-        Engine::Host::Reset();
         Engine::Host::SetLanguage("en");
 
         Engine::GameObject& flow = Engine::GameObject::Create("Flow");
@@ -102,14 +101,10 @@ class Fixture : public ScreenTest::SceneFixture {
         vib->manager = manager;
         manager->VibController = vib;
     }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        Engine::Host::Reset();
-    }
-
     // A fresh fixture for the next case of a table.
     void Reset() {
         TearDown();
+        runtime.Renew();
         SetUp();
     }
 

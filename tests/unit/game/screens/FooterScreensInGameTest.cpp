@@ -46,6 +46,7 @@ TEST_F(FooterScreensInGame, FirstStartAsksForBothAgreementsInTheDeviceLanguage) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         TearDown();
+        runtime.Renew();
         SetUp();
         ClearTrace();
         Engine::Host::SetLanguage(c.language);

@@ -72,6 +72,7 @@ TEST_F(ScreensInGame, HudNamesTheStageAClearLeadsTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
         TearDown();
+        runtime.Renew();
         SetUp();
         BootAgreed(c.stage);
         ASSERT_TRUE(RunUntilState(GameState::Wait));

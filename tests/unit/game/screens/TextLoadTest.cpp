@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/host/Host.h"
 #include "engine/ui/Text.h"
 #include "game/screens/TextLoadController.h"
@@ -148,6 +149,7 @@ TEST(TextLoadPath, FolderNameAndLanguageSuffix) {
 }
 
 TEST(TextLoadFiles, ByDeviceLanguageAndEmptyWhenMissing) {
+    Engine::ScopedRuntime runtime;
     FooterScreenTest::ResourceFolder res;
     res.Write("Text/Terms", "規約");
     res.Write("Text/Terms_en", "terms");
@@ -159,12 +161,11 @@ TEST(TextLoadFiles, ByDeviceLanguageAndEmptyWhenMissing) {
     Engine::Host::SetLanguage("ja");
     EXPECT_EQ(TextLoadController::LoadText(T::Terms), "規約");
     EXPECT_EQ(TextLoadController::LoadText(T::License), "licences");
-    Engine::Host::Reset();
 }
 
 // The documents the game ships: all seven exist and say something.
 TEST(TextLoadFiles, ShippedDocumentsArePresent) {
-    const std::filesystem::path old = Engine::Resources::Root();
+    Engine::ScopedRuntime runtime;
     Engine::Resources::SetRoot(std::filesystem::path(CATROAD_SOURCE_DIR) / "resources");
     for (const char* language : {"ja", "en"}) {
         Engine::Host::SetLanguage(language);
@@ -180,8 +181,6 @@ TEST(TextLoadFiles, ShippedDocumentsArePresent) {
         SCOPED_TRACE(component);
         EXPECT_NE(licence.find(component), std::string::npos);
     }
-    Engine::Host::Reset();
-    Engine::Resources::SetRoot(old);
 }
 
 }  // namespace
