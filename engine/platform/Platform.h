@@ -1,5 +1,7 @@
 #pragma once
-// A way to run the game: it supplies frame times and input, and shows frames.
+// A way to run the game: it supplies frame times and input, and shows frames. The headless
+// simulator is one; every windowed back end runs as WindowedPlatform over what it fills in
+// of PlatformBackEnd.
 #include <memory>
 #include <string_view>
 

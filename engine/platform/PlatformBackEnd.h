@@ -4,6 +4,7 @@
 // of PlatformEvents, shows the frames drawn for it and supplies the clock and the devices.
 // WindowedPlatform does everything else once for all of them: letterbox, pointer routing,
 // overlay gating, muting, the frame clock, drawing, screenshots and reports.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,14 @@ class PlatformBackEnd {
     virtual void Vibrate(long milliseconds) { (void)milliseconds; }
     // The lock that keeps one copy of the game per data folder (default: a lock file).
     virtual std::unique_ptr<DataFolderLock> MakeDataFolderLock();
+    // Makes the data folder readable where it is not a plain folder (the browser's storage)
+    // and calls `ready` once it is, possibly later; a plain folder is ready at once.
+    virtual void MountStorage(const std::string& dataDir, std::function<void()> ready) {
+        (void)dataDir;
+        ready();
+    }
+    // After each save of the persistent store: makes it last where the folder alone does not.
+    virtual void FlushStorage() {}
     // Tells the player why the game cannot start; the text is already in the log.
     virtual void ShowStartFailure(std::string_view title, std::string_view text) {
         (void)title;

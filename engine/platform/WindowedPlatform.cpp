@@ -13,6 +13,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/WheelScroll.h"
+#include "engine/prefs/PersistentStore.h"
 
 namespace Engine {
 namespace {
@@ -33,6 +34,7 @@ WindowedPlatform::WindowedPlatform(std::unique_ptr<PlatformBackEnd> backEnd_,
     : backEnd(std::move(backEnd_)), renderer(std::move(renderer_)) {}
 
 WindowedPlatform::~WindowedPlatform() {
+    if (storageMounted) PersistentStore::SetAfterSaveHook({});
     // Sound first: the back end must not outlive its device, nor the sources their back end.
     if (audio) {
         AudioBackend::SetCurrent(nullptr);
@@ -96,6 +98,13 @@ std::unique_ptr<DataFolderLock> WindowedPlatform::MakeDataFolderLock() {
 
 void WindowedPlatform::ShowStartFailure(std::string_view title, std::string_view text) {
     backEnd->ShowStartFailure(title, text);
+}
+
+void WindowedPlatform::MountStorage(const std::string& dataDir, std::function<void()> ready) {
+    storageMounted = true;
+    PlatformBackEnd* native = backEnd.get();
+    PersistentStore::SetAfterSaveHook([native] { native->FlushStorage(); });
+    backEnd->MountStorage(dataDir, std::move(ready));
 }
 
 void WindowedPlatform::ScheduleScreenshot(std::string file, double atSeconds) {

@@ -10,6 +10,7 @@
 // screenshot's frame in full as well and logs the pixels that differ; CATROAD_REPORT_STATS=1
 // prints "render-stats fps <n> busy-ms <ms> draw-calls <n> ..." to stderr once a second
 // (busy = the frame's work without the pacing wait).
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ class WindowedPlatform : public Platform, private PlatformEvents {
     void SetOverlay(Overlay* overlay) override;
     std::unique_ptr<DataFolderLock> MakeDataFolderLock() override;
     void ShowStartFailure(std::string_view title, std::string_view text) override;
+
+    // Mounts the back end's storage at `dataDir`, then calls `ready`; every save of the
+    // persistent store is flushed to it from then on.
+    void MountStorage(const std::string& dataDir, std::function<void()> ready);
 
     // Writes a PNG of the game area after drawing the first frame whose
     // Time::RealtimeSinceStartup() reaches `atSeconds`.
@@ -87,6 +92,7 @@ class WindowedPlatform : public Platform, private PlatformEvents {
     Screenshots shots;
     AudioBackend* audio = nullptr;  // owned by AudioBackend once set
     bool opened = false;
+    bool storageMounted = false;
     bool quit = false;
     bool hidden = false;
     bool checkRedraw = false;  // each screenshot's frame is compared with a whole redraw

@@ -20,7 +20,6 @@
 #include "engine/platform/web/WebTabLock.h"
 #include "engine/platform/windowed/GlFrameRenderer.h"
 #include "engine/platform/windowed/OpenAlAudio.h"
-#include "engine/prefs/PersistentStore.h"
 
 // The page's side of things (web/catroad-page.js): where the canvas sits, and hooks for
 // the loading indicator and the test.
@@ -125,6 +124,10 @@ class WebBackEnd : public PlatformBackEnd {
     }
     bool HasVibrator() const override { return catroad_has_vibrator() != 0; }
     void Vibrate(long ms) override { catroad_vibrate(static_cast<double>(ms)); }
+    void MountStorage(const std::string& dataDir, std::function<void()> ready) override {
+        WebStorage::Mount(dataDir, [ready = std::move(ready)](bool) { ready(); });
+    }
+    void FlushStorage() override { WebStorage::Flush(); }
     // One tab per origin owns the saved progress.
     std::unique_ptr<DataFolderLock> MakeDataFolderLock() override {
         return std::make_unique<WebTabLock>();
@@ -335,7 +338,6 @@ WebPlatform::WebPlatform()
 
 WebPlatform::~WebPlatform() {
     loop->finish();
-    PersistentStore::SetAfterSaveHook({});
 }
 
 bool WebPlatform::Open() {
@@ -350,10 +352,9 @@ void WebPlatform::Run(std::string dataDir, std::function<int()> start, std::func
     l.start = std::move(start);
     l.frame = std::move(frame);
     l.stop = std::move(stop);
-    // Every save the store makes durable on its file system goes on to IndexedDB.
-    PersistentStore::SetAfterSaveHook([] { WebStorage::Flush(); });
     Loop* user = &l;
-    WebStorage::Mount(dataDir, [user](bool) { user->storageReady = true; });
+    // Every save the store makes durable on its file system goes on to IndexedDB.
+    MountStorage(dataDir, [user] { user->storageReady = true; });
     emscripten_request_animation_frame_loop(Loop::onAnimationFrame, user);
 }
 

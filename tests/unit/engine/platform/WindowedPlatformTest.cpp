@@ -3,6 +3,7 @@
 // window does to input, sound and drawing, how frames are shown and timed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/WindowedPlatform.h"
+#include "engine/prefs/PersistentStore.h"
+#include "tests/support/PrefsTestSupport.h"
 
 namespace {
 
@@ -35,6 +38,9 @@ struct FakeBackEnd : Engine::PlatformBackEnd {
     PlatformEvents* events = nullptr;
     bool open = false;
     int presents = 0, firstFrames = 0, audioOpened = 0;
+    int* flushes = nullptr;  // kept by the test, so that it outlives the back end
+    std::string mounted;
+    std::function<void()> whenMounted;  // the storage answers later, as a browser's does
     std::vector<double> waits;
     AudioBackend* audio = nullptr;
 
@@ -55,6 +61,11 @@ struct FakeBackEnd : Engine::PlatformBackEnd {
     double Seconds() override { return clock; }
     double SecondsSinceLaunch() override { return clock; }
     void FirstFrame() override { ++firstFrames; }
+    void MountStorage(const std::string& dir, std::function<void()> ready) override {
+        mounted = dir;
+        whenMounted = std::move(ready);
+    }
+    void FlushStorage() override { ++*flushes; }
     std::unique_ptr<AudioBackend> OpenAudio(std::string&) override {
         ++audioOpened;
         auto a = std::make_unique<Engine::NullAudioBackend>();
@@ -114,6 +125,8 @@ class WindowedPlatformTest : public ::testing::Test {
         auto r = std::make_unique<FakeRenderer>();
         backEnd = b.get();
         renderer = r.get();
+        flushes = 0;
+        backEnd->flushes = &flushes;
         backEnd->size.drawableW = backEnd->size.drawableH = 1000;
         backEnd->size.pixelsPerUnit = {2, 2};
         backEnd->size.dpi = 320;
@@ -137,6 +150,7 @@ class WindowedPlatformTest : public ::testing::Test {
     Engine::ScopedRuntime runtime;
     FakeBackEnd* backEnd = nullptr;
     FakeRenderer* renderer = nullptr;
+    int flushes = 0;
     std::unique_ptr<Engine::WindowedPlatform> platform;
 };
 
@@ -358,6 +372,36 @@ TEST_F(WindowedPlatformTest, FrameTimesAreTheClockStepsWithinBounds) {
         backEnd->clock += s.advance;
         EXPECT_NEAR(platform->FrameDelta(), s.delta, 1e-5f) << s.advance;
     }
+}
+
+// Where the data folder needs a storage of its own (the browser's), the game starts once it
+// is read in, and every save that reached the folder is carried on to it.
+TEST_F(WindowedPlatformTest, MountedStorageGetsEverySaveUntilThePlatformGoes) {
+    const auto dir = PrefsTest::MakeTempFolder();
+    ASSERT_FALSE(dir.empty());
+    Engine::PersistentStore store;
+    ASSERT_TRUE(store.Open(dir));
+    bool ready = false;
+    platform->MountStorage(dir.string(), [&] { ready = true; });
+    EXPECT_EQ(backEnd->mounted, dir.string());
+    EXPECT_FALSE(ready);
+    backEnd->whenMounted();
+    EXPECT_TRUE(ready);
+
+    store.SetInt("coins", 3);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(flushes, 1);
+    store.SetInt("coins", 4);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(flushes, 2);
+
+    // Gone with the platform: a later save reaches no back end.
+    platform.reset();
+    store.SetInt("coins", 5);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(flushes, 2);
+    store.Close();
+    PrefsTest::RemoveTree(dir);
 }
 
 TEST_F(WindowedPlatformTest, KeysAndQuitReachTheGame) {
