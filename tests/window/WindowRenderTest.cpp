@@ -608,7 +608,8 @@ std::vector<int16_t> recordedSince(std::uintmax_t from) {
 // in the recording each end fades out within 5 ms and no step is steeper than the tone's
 // own, where a cut would drop the waveform from wherever it stood to zero.
 TEST_F(WindowRender, AStoppedSourceFadesOutWithinFiveMillisecondsInsteadOfClicking) {
-    ASSERT_NE(dynamic_cast<OpenAlAudio*>(&AudioBackend::Current()), nullptr);
+    auto* audio = dynamic_cast<OpenAlAudio*>(&AudioBackend::Current());
+    ASSERT_NE(audio, nullptr);
     const double amplitude = 16000;
     auto clip = writeTone(std::string(CATROAD_ARTIFACTS) + "/render_tone.wav", amplitude);
     frames(2);
@@ -651,6 +652,9 @@ TEST_F(WindowRender, AStoppedSourceFadesOutWithinFiveMillisecondsInsteadOfClicki
         endsMs.push_back(1000.0 * static_cast<double>(static_cast<long>(i) - loud) / 44100);
         loud = -1;
     }
+    // OpenAL Soft (1.19 on) lets the tails read its own copy of the clip: none is kept here.
+    EXPECT_TRUE(audio->ReadsDeviceBuffers());
+    EXPECT_EQ(audio->SampleBytesKept(), 0u);
     ASSERT_EQ(endsMs.size(), 2u) << "the stop and the destruction each end the tone";
     for (double ms : endsMs) {
         EXPECT_GE(ms, 1.5) << "cut, not faded";

@@ -11,11 +11,12 @@ int FadeTail::Frames(int sampleRate) {
                       MAX_FRAMES);
 }
 
-int FadeTail::Render(const WavData& clip, long offset, bool loop, int16_t* out) {
+int FadeTail::Render(const PcmView& clip, long offset, bool loop, int16_t* out) {
     const int ch = clip.channels;
     const int bytes = clip.bitsPerSample / 8;
     if (ch < 1 || ch > MAX_CHANNELS || (bytes != 1 && bytes != 2) || clip.sampleRate <= 0) return 0;
-    const long frames = static_cast<long>(clip.samples.size()) / (ch * bytes);
+    if (!clip.samples) return 0;
+    const long frames = static_cast<long>(clip.bytes) / (ch * bytes);
     if (frames <= 0) return 0;
     const int n = Frames(clip.sampleRate);
     for (int j = 0; j < n; ++j) {
@@ -26,7 +27,7 @@ int FadeTail::Render(const WavData& clip, long offset, bool loop, int16_t* out) 
         for (int c = 0; c < ch; ++c) {
             int v = 0;
             if (inside) {
-                const uint8_t* p = clip.samples.data() + (at * ch + c) * bytes;
+                const uint8_t* p = clip.samples + (at * ch + c) * bytes;
                 v = bytes == 2 ? static_cast<int16_t>(p[0] | (p[1] << 8)) : (p[0] - 128) * 256;
             }
             out[j * ch + c] = static_cast<int16_t>(std::lround(v * gain));

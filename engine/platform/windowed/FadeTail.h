@@ -9,6 +9,20 @@
 
 namespace Engine {
 
+// The samples a tail reads, wherever they are kept: a decoded clip, or the sound device's
+// own copy of it.
+struct PcmView {
+    const uint8_t* samples = nullptr;
+    size_t bytes = 0;
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+
+    static PcmView Of(const WavData& w) {
+        return {w.samples.data(), w.samples.size(), w.channels, w.sampleRate, w.bitsPerSample};
+    }
+};
+
 class FadeTail {
   public:
     static constexpr float SECONDS = 0.004f;  // at most 5 ms, so a stop still sounds prompt
@@ -21,7 +35,10 @@ class FadeTail {
     // `out` (room for MAX_FRAMES x channels) and returns its frame count: the clip's own
     // samples times the fade, wrapping round for a loop, silence past a one-shot's end.
     // 0 when the clip is empty or not 8/16-bit mono/stereo.
-    static int Render(const WavData& clip, long offset, bool loop, int16_t* out);
+    static int Render(const PcmView& clip, long offset, bool loop, int16_t* out);
+    static int Render(const WavData& clip, long offset, bool loop, int16_t* out) {
+        return Render(PcmView::Of(clip), offset, loop, out);
+    }
 };
 
 }  // namespace Engine

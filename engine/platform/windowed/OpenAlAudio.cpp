@@ -13,6 +13,10 @@ namespace Engine {
 namespace {
 // Sources beyond this are refused: far more than the game ever plays at once.
 constexpr size_t MAX_SOURCES = 64;
+// AL_SOFT_map_buffer's access bits (an extension OpenAL Soft 1.19 offers as
+// AL_SOFTX_map_buffer, before its header names them).
+constexpr unsigned MAP_READ = 0x1;
+constexpr unsigned MAP_PERSISTENT = 0x4;
 }  // namespace
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(std::string& whyNot) {
@@ -45,6 +49,16 @@ OpenAlAudio::OpenAlAudio(ALCdevice* d, ALCcontext* c) : device(d), context(c) {
     freeSources.reserve(MAX_SOURCES);
     buffers.reserve(64);
     pcm.reserve(64);
+    if (alIsExtensionPresent("AL_SOFT_map_buffer") || alIsExtensionPresent("AL_SOFTX_map_buffer")) {
+        bufferStorage = reinterpret_cast<BufferStorageFn>(alGetProcAddress("alBufferStorageSOFT"));
+        mapBuffer = reinterpret_cast<MapBufferFn>(alGetProcAddress("alMapBufferSOFT"));
+        unmapBuffer = reinterpret_cast<UnmapBufferFn>(alGetProcAddress("alUnmapBufferSOFT"));
+        if (!bufferStorage || !mapBuffer || !unmapBuffer) {
+            bufferStorage = nullptr;
+            mapBuffer = nullptr;
+            unmapBuffer = nullptr;
+        }
+    }
     alListenerf(AL_GAIN, 1.0f);
     alGetError();
     for (TailVoice& t : tails) {
@@ -68,6 +82,8 @@ OpenAlAudio::~OpenAlAudio() {
         if (t.source) alDeleteSources(1, &t.source);
         if (t.buffer) alDeleteBuffers(1, &t.buffer);
     }
+    for (auto& [buf, samples] : pcm)
+        if (samples.own.samples.empty() && unmapBuffer) unmapBuffer(buf);
     for (auto& [file, buf] : buffers)
         if (buf) alDeleteBuffers(1, &buf);
     alcMakeContextCurrent(nullptr);
@@ -85,16 +101,30 @@ unsigned OpenAlAudio::bufferFor(const AudioClip& clip) {
         ALenum fmt = wav.channels == 1
                          ? (wav.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
                          : (wav.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
+        const auto size = static_cast<ALsizei>(wav.samples.size());
         alGetError();
         alGenBuffers(1, &buf);
-        alBufferData(buf, fmt, wav.samples.data(), static_cast<ALsizei>(wav.samples.size()),
-                     wav.sampleRate);
+        // Where the device lets its copy be read while it plays, the tails read that one
+        // and the decoded samples go: one copy of each clip instead of two.
+        const void* mapped = nullptr;
+        if (bufferStorage) {
+            bufferStorage(buf, fmt, wav.samples.data(), size, wav.sampleRate,
+                          MAP_READ | MAP_PERSISTENT);
+            if (alGetError() == AL_NO_ERROR)
+                mapped = mapBuffer(buf, 0, size, MAP_READ | MAP_PERSISTENT);
+            if (!mapped) alGetError();
+        }
+        if (!mapped) alBufferData(buf, fmt, wav.samples.data(), size, wav.sampleRate);
         if (alGetError() != AL_NO_ERROR) {
+            if (mapped) unmapBuffer(buf);
             alDeleteBuffers(1, &buf);
             buf = 0;
             Log::WarningF("audio: OpenAL refused the clip {}", clip.name);
         } else {
-            pcm.emplace(buf, std::move(wav));
+            ClipSamples& kept = pcm[buf];
+            if (!mapped) kept.own = std::move(wav);
+            kept.view = PcmView::Of(mapped ? wav : kept.own);
+            if (mapped) kept.view.samples = static_cast<const uint8_t*>(mapped);
         }
     } else {
         Log::WarningF("audio: cannot play {}: {}", clip.name, error);
@@ -171,9 +201,10 @@ void OpenAlAudio::stopWithFade(unsigned s) {
     auto clip = pcm.find(static_cast<unsigned>(buffer));
     TailVoice* tail = clip != pcm.end() ? freeTail() : nullptr;
     const int frames =
-        tail ? FadeTail::Render(clip->second, offset, looping == AL_TRUE, tailSamples.data()) : 0;
+        tail ? FadeTail::Render(clip->second.view, offset, looping == AL_TRUE, tailSamples.data())
+             : 0;
     if (frames > 0) {
-        const WavData& w = clip->second;
+        const PcmView& w = clip->second.view;
         alSourceStop(tail->source);
         alSourcei(tail->source, AL_BUFFER, 0);
         alBufferData(tail->buffer, w.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
@@ -202,6 +233,12 @@ void OpenAlAudio::OnDestroy(AudioSource& src) {
     alSourcei(s, AL_BUFFER, 0);
     freeSources.push_back(s);
     src.backendId = 0;
+}
+
+size_t OpenAlAudio::SampleBytesKept() const {
+    size_t bytes = 0;
+    for (const auto& [buf, samples] : pcm) bytes += samples.own.samples.size();
+    return bytes;
 }
 
 void OpenAlAudio::ApplyMuted(bool m) {

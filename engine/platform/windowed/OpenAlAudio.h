@@ -29,6 +29,11 @@ class OpenAlAudio : public AudioBackend {
     void OnDestroy(AudioSource& source) override;
 
     const std::string& DeviceName() const { return deviceName; }
+    // Whether the tails read the device's own copy of each clip (OpenAL Soft's mapped
+    // buffers) rather than a second one kept here.
+    bool ReadsDeviceBuffers() const { return mapBuffer != nullptr; }
+    // Decoded sample bytes this back end holds besides what it handed to the device.
+    size_t SampleBytesKept() const;
     int LiveSources() const { return static_cast<int>(sourceCount - freeSources.size()); }
 
   protected:
@@ -55,8 +60,20 @@ class OpenAlAudio : public AudioBackend {
     std::string deviceName;
     // Buffer per clip file; 0 remembers a clip that cannot be played.
     std::unordered_map<std::string, unsigned> buffers;
-    // The decoded samples of each buffer, for the tails.
-    std::unordered_map<unsigned, WavData> pcm;
+    // The samples of each buffer, for the tails: a view of the device's mapped copy, or of
+    // `own` where buffers cannot be mapped.
+    struct ClipSamples {
+        PcmView view;
+        WavData own;
+    };
+    std::unordered_map<unsigned, ClipSamples> pcm;
+    // OpenAL Soft's buffer storage and mapping (AL_SOFT_map_buffer), when offered.
+    using BufferStorageFn = void (*)(unsigned, int, const void*, int, int, unsigned);
+    using MapBufferFn = void* (*)(unsigned, int, int, unsigned);
+    using UnmapBufferFn = void (*)(unsigned);
+    BufferStorageFn bufferStorage = nullptr;
+    MapBufferFn mapBuffer = nullptr;
+    UnmapBufferFn unmapBuffer = nullptr;
     std::array<TailVoice, TAIL_VOICES> tails{};
     size_t nextTail = 0;
     std::array<int16_t, FadeTail::MAX_FRAMES * FadeTail::MAX_CHANNELS> tailSamples{};
