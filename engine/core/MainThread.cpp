@@ -17,9 +17,13 @@ Queue& queue() {
 }  // namespace
 
 void MainThread::Post(std::function<void()> task) {
+    PostTo(Runtime::Current(), std::move(task));
+}
+
+void MainThread::PostTo(Runtime& runtime, std::function<void()> task) {
     // Due at once; no clock read, because the clock belongs to the main thread and Post is
     // called from others.
-    Queue& q = queue();
+    Queue& q = runtime.MainThreadTasks();
     std::lock_guard lock(q.mutex);
     q.tasks.push_back({0.0, std::move(task)});
 }

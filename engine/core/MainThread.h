@@ -5,9 +5,14 @@
 
 namespace Engine {
 
+class Runtime;
+
 class MainThread {
   public:
     static void Post(std::function<void()> task);
+    // The same into `runtime`'s queue: for a worker thread, which takes its runtime along
+    // when it starts instead of asking for the installed one.
+    static void PostTo(Runtime& runtime, std::function<void()> task);
     // Posts `task` to run once `delaySeconds` of real time have passed. Main thread only
     // (it reads the clock); other threads use Post.
     static void PostDelayed(double delaySeconds, std::function<void()> task);

@@ -17,8 +17,8 @@ HostState& state() {
     return Runtime::Current().Device();
 }
 
-bool probeOnline() {
-    const Host::NetworkProbe probe = state().networkProbe.load(std::memory_order_acquire);
+bool probeOnline(const HostState& host) {
+    const Host::NetworkProbe probe = host.networkProbe.load(std::memory_order_acquire);
     return probe ? probe() : true;
 }
 
@@ -33,8 +33,13 @@ std::string localeString() {
 }  // namespace
 
 NetworkReachability Host::InternetReachability() {
-    const ForcedNetwork forced = state().forcedNetwork.load(std::memory_order_acquire);
-    bool online = forced == ForcedNetwork::Probe ? probeOnline() : forced == ForcedNetwork::Online;
+    return InternetReachabilityOf(Runtime::Current());
+}
+NetworkReachability Host::InternetReachabilityOf(Runtime& runtime) {
+    const HostState& host = runtime.Device();
+    const ForcedNetwork forced = host.forcedNetwork.load(std::memory_order_acquire);
+    bool online =
+        forced == ForcedNetwork::Probe ? probeOnline(host) : forced == ForcedNetwork::Online;
     return online ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
 }
 void Host::ForceOnline(bool online) {

@@ -5,11 +5,16 @@
 
 namespace Engine {
 
+class Runtime;
+
 enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
 
 class Host {
   public:
     static NetworkReachability InternetReachability();
+    // The same answer from `runtime`'s host: for a worker thread, which takes its runtime
+    // along when it starts instead of asking for the installed one.
+    static NetworkReachability InternetReachabilityOf(Runtime& runtime);
     // Forces the answer (the --offline option, the script's "net" command) until cleared.
     // Any thread may ask.
     static void ForceOnline(bool online);

@@ -3,13 +3,10 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 
 namespace Analytics::detail {
 
-ServiceState::ServiceState()
-    : toMainThread([](std::function<void()> task) { Engine::MainThread::Post(std::move(task)); }),
-      reachability([] { return Engine::Host::InternetReachability(); }) {}
+ServiceState::ServiceState() : owner(Engine::Runtime::Current()) {}
 
 void ServiceState::AppendRecord(const std::string& line) {
     if (dataDir.empty() || fileFailed) return;

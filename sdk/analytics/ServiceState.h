@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
 #include "engine/host/Host.h"
 #include "engine/prefs/RecordFile.h"
 #include "sdk/analytics/AnalyticsTypes.h"
@@ -22,10 +24,14 @@ struct ServiceState {
     ServiceState(const ServiceState&) = delete;
     ServiceState& operator=(const ServiceState&) = delete;
 
-    // The thread's only ways out to the engine, in one place: both are engine calls made for
-    // any thread (the main-thread queue and the network answer). Any thread.
-    void PostToMainThread(std::function<void()> task) const { toMainThread(std::move(task)); }
-    Engine::NetworkReachability InternetReachability() const { return reachability(); }
+    // The thread's only ways out to the engine, both into the runtime that made the service
+    // (taken along on the main thread), never the installed one. Any thread.
+    void PostToMainThread(std::function<void()> task) const {
+        Engine::MainThread::PostTo(owner, std::move(task));
+    }
+    Engine::NetworkReachability InternetReachability() const {
+        return Engine::Host::InternetReachabilityOf(owner);
+    }
 
     std::mutex mutex;
     // analytics
@@ -52,8 +58,7 @@ struct ServiceState {
     void AppendRecord(const std::string& line);
 
   private:
-    std::function<void(std::function<void()>)> toMainThread;
-    std::function<Engine::NetworkReachability()> reachability;
+    Engine::Runtime& owner;
 };
 
 }  // namespace Analytics::detail

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
 #include "engine/host/Host.h"
 #include "sdk/analytics/LocalRemoteConfig.h"
 #include "sdk/analytics/RemoteConfigFile.h"
@@ -191,6 +193,25 @@ TEST_F(ThreadedRemoteConfigServiceTest, OfflineOnlyTheCacheAnswers) {
         EXPECT_EQ(LocalRemoteConfig::Current().GetValue("n").AsLong(), 1);
         Engine::Host::ClearForcedNetwork();
     }
+}
+
+// The service's thread answers the runtime that made the service, whichever one is installed
+// while it works: the network it asks and the queue its log line goes to are that runtime's.
+TEST_F(ThreadedRemoteConfigServiceTest, TheThreadWorksForTheRuntimeThatMadeTheService) {
+    Analytics::LocalAnalytics& service = Analytics::LocalAnalytics::Current();
+    Engine::Host::ForceOnline(false);
+    service.HoldWork(true);
+    service.RemoteConfig().FetchAsync(nullptr);
+    {
+        Engine::ScopedRuntime other;
+        Engine::Host::ForceOnline(true);
+        ASSERT_TRUE(service.RunHeldWork(AnalyticsTest::SETTLE_SECONDS));
+        EXPECT_EQ(Engine::MainThread::PendingCount(), 0u);
+    }
+    EXPECT_EQ(service.RemoteConfig().LastFetch(), LastFetchStatus::Failure);
+    EXPECT_EQ(Engine::MainThread::PendingCount(), 1u);
+    Engine::MainThread::RunPending();
+    EXPECT_TRUE(Logged("Remote config: the network is offline; the defaults stay"));
 }
 
 TEST_F(ThreadedRemoteConfigServiceTest, NoFileSetIsASuccessfulFetchWithoutRemoteValues) {
