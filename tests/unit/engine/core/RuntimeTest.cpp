@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/core/MainThread.h"
+#include "engine/host/Host.h"
 
 namespace {
 
@@ -136,6 +140,32 @@ TEST_F(RuntimeTest, ObjectsDieWhileTheirRuntimeIsInstalled) {
         runtime->Get<ReachesCurrentOnDeath>();
     }
     EXPECT_EQ(log, (std::vector<std::string>{"own runtime"}));
+}
+
+// A worker holds the runtime it belongs to: what it posts and asks reaches that one, even
+// while the main thread has installed another.
+TEST(ThreadedRuntime, AWorkerReachesTheRuntimeItWasHandedNotTheInstalledOne) {
+    Engine::ScopedRuntime owner;
+    Engine::Host::ForceOnline(false);
+    Engine::Runtime& handed = *owner;
+    int ran = 0;
+    {
+        Engine::ScopedRuntime other;
+        Engine::Host::ForceOnline(true);
+        Engine::NetworkReachability seen = Engine::NetworkReachability::ReachableViaCarrier;
+        std::thread worker([&handed, &ran, &seen] {
+            seen = Engine::Host::InternetReachabilityOf(handed);
+            Engine::MainThread::PostTo(handed, [&ran] { ++ran; });
+        });
+        worker.join();
+        EXPECT_EQ(seen, Engine::NetworkReachability::NotReachable);
+        EXPECT_EQ(Engine::MainThread::PendingCount(), 0u);
+        Engine::MainThread::RunPending();
+        EXPECT_EQ(ran, 0);
+    }
+    EXPECT_EQ(Engine::MainThread::PendingCount(), 1u);
+    Engine::MainThread::RunPending();
+    EXPECT_EQ(ran, 1);
 }
 
 }  // namespace
