@@ -14,6 +14,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -563,11 +564,14 @@ TEST_F(WindowRender, SourcesPlayThroughOpenAlAndAHiddenWindowIsMuted) {
     EXPECT_EQ(al->LiveSources(), before) << "a destroyed source gives its OpenAL source back";
 }
 
-// A whole-cycle 441 Hz sine as a mono 16-bit WAV (it loops without a seam).
-std::shared_ptr<AudioClip> writeTone(const std::string& file, double amplitude) {
-    const int rate = 44100, frames = rate;
-    std::vector<int16_t> pcm(frames);
-    for (int i = 0; i < frames; ++i)
+// A whole-cycle 441 Hz sine as a mono 16-bit WAV (it loops without a seam), `seconds`
+// long, silent for its first `leadSeconds`.
+std::shared_ptr<AudioClip> writeTone(const std::string& file, double amplitude, int seconds = 1,
+                                     double leadSeconds = 0) {
+    const int rate = 44100, frames = rate * seconds;
+    const int lead = static_cast<int>(leadSeconds * rate);
+    std::vector<int16_t> pcm(static_cast<size_t>(frames));
+    for (int i = lead; i < frames; ++i)
         pcm[static_cast<size_t>(i)] = static_cast<int16_t>(
             std::lround(amplitude * std::sin(2 * std::numbers::pi * 441 * i / rate)));
     auto le = [](std::ofstream& o, uint32_t v, int bytes) {
@@ -586,7 +590,7 @@ std::shared_ptr<AudioClip> writeTone(const std::string& file, double amplitude) 
     auto clip = std::make_shared<AudioClip>();
     clip->name = "test tone";
     clip->file = file;
-    clip->length = 1;
+    clip->length = static_cast<float>(seconds);
     clip->sampleRate = rate;
     clip->channels = 1;
     return clip;
@@ -660,6 +664,42 @@ TEST_F(WindowRender, AStoppedSourceFadesOutWithinFiveMillisecondsInsteadOfClicki
         EXPECT_GE(ms, 1.5) << "cut, not faded";
         EXPECT_LE(ms, 5.5) << "the fade is longer than 5 ms";
     }
+}
+
+// The music is decoded on a worker: the frame that starts it does not wait, and the source
+// joins in where its clip's clock stands. The clip is silent for its first 0.6 s; the frame
+// after the play stalls for 0.2 s, so a source that started from the clip's beginning once
+// the decode was done would be heard 0.2 s late.
+TEST_F(WindowRender, ALongClipIsDecodedAsideAndJoinsInStepWithItsClock) {
+    auto* audio = dynamic_cast<OpenAlAudio*>(&AudioBackend::Current());
+    ASSERT_NE(audio, nullptr);
+    const double amplitude = 16000;
+    auto clip = writeTone(std::string(CATROAD_ARTIFACTS) + "/render_music.wav", amplitude, 6, 0.6);
+    ASSERT_TRUE(OpenAlAudio::DecodesAside(*clip));
+    frames(2);
+    GameObject& o = GameObject::Create("Music");
+    auto& music = o.AddComponent<AudioSource>();
+    music.clip = clip;
+    const std::uintmax_t from = std::filesystem::file_size(RENDER_SOUND) & ~std::uintmax_t{1};
+    const auto played = std::chrono::steady_clock::now();
+    music.Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 10 && !music.backendId; ++i) frames(1);
+    EXPECT_NE(music.backendId, 0u) << "the decoded clip never started";
+    while (std::chrono::steady_clock::now() - played < std::chrono::milliseconds(1200)) frames(1);
+    GameObject::Destroy(o);
+    frames(2);
+
+    const std::vector<int16_t> rec = recordedSince(from);
+    const size_t quarter = 25;
+    long onset = -1;
+    for (size_t i = 0; i + quarter < rec.size() && onset < 0; ++i)
+        if (std::hypot(rec[i], rec[i + quarter]) >= 0.5 * amplitude) onset = static_cast<long>(i);
+    ASSERT_GE(onset, 0) << "the music was never heard";
+    // The mixer's own latency comes on top; it is far below 0.2 s.
+    const double onsetSeconds = static_cast<double>(onset) / 44100;
+    EXPECT_GT(onsetSeconds, 0.55);
+    EXPECT_LT(onsetSeconds, 0.72) << "the music started from its beginning, not in step";
 }
 
 TEST_F(WindowRender, F11TogglesFullScreen) {

@@ -6,6 +6,9 @@
 #include <AL/efx.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/core/Log.h"
 #include "engine/platform/windowed/SoundDecoder.h"
 
@@ -47,6 +50,7 @@ OpenAlAudio::OpenAlAudio(ALCdevice* d, ALCcontext* c) : device(d), context(c) {
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     deviceName = name ? name : "";
     freeSources.reserve(MAX_SOURCES);
+    waiting.reserve(MAX_SOURCES);
     buffers.reserve(64);
     pcm.reserve(64);
     if (alIsExtensionPresent("AL_SOFT_map_buffer") || alIsExtensionPresent("AL_SOFTX_map_buffer")) {
@@ -94,10 +98,47 @@ OpenAlAudio::~OpenAlAudio() {
 unsigned OpenAlAudio::bufferFor(const AudioClip& clip) {
     const std::string& key = clip.file.native();
     if (auto it = buffers.find(key); it != buffers.end()) return it->second;
-    WavData wav;
-    std::string error;
+    Decoded d;
+    d.ok = SoundDecoder::DecodeFile(clip.file, d.wav, d.error);
+    return makeBuffer(clip, d);
+}
+
+bool OpenAlAudio::DecodesAside(const AudioClip& clip) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)clip;
+    return false;  // no threads in the browser build
+#else
+    return clip.length >= ASIDE_SECONDS;
+#endif
+}
+
+unsigned OpenAlAudio::readyBuffer(const AudioClip& clip) {
+    const std::string& key = clip.file.native();
+    if (auto it = buffers.find(key); it != buffers.end()) return it->second;
+    auto job = decoding.find(key);
+    if (job == decoding.end()) {
+        const std::filesystem::path file = clip.file;
+        job = decoding
+                  .emplace(key, std::async(std::launch::async,
+                                           [file] {
+                                               Decoded d;
+                                               d.ok =
+                                                   SoundDecoder::DecodeFile(file, d.wav, d.error);
+                                               return d;
+                                           }))
+                  .first;
+    }
+    if (job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return 0;
+    Decoded d = job->second.get();
+    decoding.erase(job);
+    return makeBuffer(clip, d);
+}
+
+unsigned OpenAlAudio::makeBuffer(const AudioClip& clip, Decoded& d) {
+    WavData& wav = d.wav;
+    const std::string& error = d.error;
     unsigned buf = 0;
-    if (SoundDecoder::DecodeFile(clip.file, wav, error) && !wav.samples.empty()) {
+    if (d.ok && !wav.samples.empty()) {
         ALenum fmt = wav.channels == 1
                          ? (wav.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
                          : (wav.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
@@ -129,7 +170,7 @@ unsigned OpenAlAudio::bufferFor(const AudioClip& clip) {
     } else {
         Log::WarningF("audio: cannot play {}: {}", clip.name, error);
     }
-    buffers.emplace(key, buf);
+    buffers.emplace(clip.file.native(), buf);
     return buf;
 }
 
@@ -149,8 +190,29 @@ unsigned OpenAlAudio::acquireSource() {
 }
 
 void OpenAlAudio::OnPlay(AudioSource& src) {
+    if (src.clip && DecodesAside(*src.clip)) {
+        if (src.backendId) stopWithFade(src.backendId);  // a restart fades what it interrupts
+        if (std::find(waiting.begin(), waiting.end(), &src) == waiting.end())
+            waiting.push_back(&src);
+        joinWhenDecoded(src);
+        return;
+    }
     unsigned buf = src.clip ? bufferFor(*src.clip) : 0;
     if (!buf) return;  // a missing clip plays as silence
+    start(src, buf, 0);
+}
+
+void OpenAlAudio::joinWhenDecoded(AudioSource& src) {
+    auto it = std::find(waiting.begin(), waiting.end(), &src);
+    if (it == waiting.end()) return;
+    const unsigned buf = readyBuffer(*src.clip);
+    if (!buf && buffers.count(src.clip->file.native()) == 0) return;  // still decoding
+    waiting.erase(it);
+    // In step with the clip's clock, which ran on while it was decoded.
+    if (buf) start(src, buf, src.PlaybackTime());
+}
+
+void OpenAlAudio::start(AudioSource& src, unsigned buf, float atSeconds) {
     if (!src.backendId) src.backendId = acquireSource();
     if (!src.backendId) return;
     ALuint s = src.backendId;
@@ -161,11 +223,18 @@ void OpenAlAudio::OnPlay(AudioSource& src) {
     alSourcef(s, AL_GAIN, src.volume < 0 ? 0 : src.volume);
     alSourcei(s, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
     alSourcef(s, AL_PITCH, src.pitch > 0 ? src.pitch : 1.0f);
+    if (atSeconds > 0) alSourcef(s, AL_SEC_OFFSET, atSeconds);
     alSourcePlay(s);
 }
 
 void OpenAlAudio::OnStop(AudioSource& src) {
+    forget(src);
     if (src.backendId) stopWithFade(src.backendId);
+}
+
+void OpenAlAudio::forget(AudioSource& src) {
+    if (auto it = std::find(waiting.begin(), waiting.end(), &src); it != waiting.end())
+        waiting.erase(it);
 }
 
 OpenAlAudio::TailVoice* OpenAlAudio::freeTail() {
@@ -219,6 +288,7 @@ void OpenAlAudio::stopWithFade(unsigned s) {
 }
 
 void OpenAlAudio::Sync(AudioSource& src) {
+    if (!waiting.empty()) joinWhenDecoded(src);
     if (!src.backendId) return;
     ALuint s = src.backendId;
     alSourcef(s, AL_GAIN, src.volume < 0 ? 0 : src.volume);
@@ -227,6 +297,7 @@ void OpenAlAudio::Sync(AudioSource& src) {
 }
 
 void OpenAlAudio::OnDestroy(AudioSource& src) {
+    forget(src);
     if (!src.backendId) return;
     ALuint s = src.backendId;
     stopWithFade(s);

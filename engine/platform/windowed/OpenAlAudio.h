@@ -5,6 +5,7 @@
 // sound card) Open() fails and the engine keeps its null back end.
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,13 @@ class OpenAlAudio : public AudioBackend {
     void Sync(AudioSource& source) override;
     void OnDestroy(AudioSource& source) override;
 
+    // Clips this long (the music; every effect is shorter) are decoded on a worker thread:
+    // a source that plays one joins in once it is ready, a frame or two later, at the point
+    // its clip's clock has reached, instead of the frame waiting for the whole decode. An
+    // effect's first milliseconds matter, so effects are decoded at once.
+    static constexpr float ASIDE_SECONDS = 5.0f;
+    static bool DecodesAside(const AudioClip& clip);
+
     const std::string& DeviceName() const { return deviceName; }
     // Whether the tails read the device's own copy of each clip (OpenAL Soft's mapped
     // buffers) rather than a second one kept here.
@@ -47,8 +55,21 @@ class OpenAlAudio : public AudioBackend {
     };
     static constexpr size_t TAIL_VOICES = 8;
 
+    struct Decoded {
+        WavData wav;
+        std::string error;
+        bool ok = false;
+    };
+
     OpenAlAudio(ALCdevice* device, ALCcontext* context);
     unsigned bufferFor(const AudioClip& clip);
+    // The clip's buffer once its decode aside is done (starting it if need be); 0 before.
+    unsigned readyBuffer(const AudioClip& clip);
+    unsigned makeBuffer(const AudioClip& clip, Decoded& decoded);
+    void start(AudioSource& source, unsigned buffer, float atSeconds);
+    // Starts `source` if it waits for a decode that has finished.
+    void joinWhenDecoded(AudioSource& source);
+    void forget(AudioSource& source);
     unsigned acquireSource();
     // Stops source `s`; if it was sounding, what it would have played next fades out on a
     // tail voice, from the sample where it stopped.
@@ -77,6 +98,9 @@ class OpenAlAudio : public AudioBackend {
     std::array<TailVoice, TAIL_VOICES> tails{};
     size_t nextTail = 0;
     std::array<int16_t, FadeTail::MAX_FRAMES * FadeTail::MAX_CHANNELS> tailSamples{};
+    // Decodes aside by clip file, and the sources that wait for one.
+    std::unordered_map<std::string, std::future<Decoded>> decoding;
+    std::vector<AudioSource*> waiting;
     std::vector<unsigned> freeSources;
     size_t sourceCount = 0;
 };
