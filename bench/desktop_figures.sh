@@ -3,7 +3,10 @@
 # Xvfb with Mesa's software renderer (so the numbers are CPU-bound and comparable between
 # machines of one kind, not a statement about GPUs). Each round runs the game and the empty
 # window one after the other; every figure is the median over the rounds:
-#   - launch to first interactive frame (the program's own "first-interactive-frame")
+#   - launch to first interactive frame (the program's own "first-interactive-frame"), with
+#     Mesa's shader cache warm (a player's later launches: the script first fills a private
+#     cache with unmeasured runs of what it measures) and cold (a first launch: an empty
+#     cache for every run), as llvmpipe compiles far less with its compiled shaders on disk
 #   - CPU while idle (waiting for the first touch) and while the bot plays stage 1:
 #     utime + stime of every thread from /proc/<pid>/stat over 4 s, in % of one core
 #   - peak memory: VmHWM from /proc/<pid>/status shortly before the end
@@ -38,6 +41,8 @@ for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.
 export DISPLAY=":$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null  # no sound card needed; the mixer still runs
 export CATROAD_REPORT_FIRST_FRAME=1 CATROAD_REPORT_STATS=1
+# A private shader cache: what the user's own holds must not decide the figures.
+export MESA_SHADER_CACHE_DIR="$work/shader-cache"
 ticks=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -71,7 +76,28 @@ measure() {
         'BEGIN {printf "%s %.1f %.1f %s %s\n", first, 100 * (c1 - c0) / hz / (t1 - t0), hwm / 1024, calls, px}'
 }
 
+# first_frame NAME CMD...: launch to first interactive frame of one short run.
+first_frame() {
+    local name=$1
+    shift
+    "$@" --seconds 1.5 --size 540x960 2>"$work/$name.err" >/dev/null || true
+    awk '/^first-interactive-frame/ {print $2; f = 1; exit} END {if (!f) print "nan"}' \
+        "$work/$name.err"
+}
+
+# Fills the private cache with what the measured runs draw (waiting, and the bot's stage 1),
+# so that every run but the cold ones starts warm.
+first_frame warmup "$game" --data-dir "$work/warmup" --pref userAgree=1 --pref userNowStageNo=2 \
+    >/dev/null
+"$game" --data-dir "$work/warmup-play" --pref userAgree=1 --autoplay perfect --seconds 7 \
+    --size 540x960 >/dev/null 2>&1 || true
+first_frame warmup "$empty" >/dev/null
+
 for r in $(seq 1 "$rounds"); do
+    # Cold: an empty shader cache of its own for each run.
+    MESA_SHADER_CACHE_DIR="$work/cold-game$r" first_frame cold "$game" --data-dir "$work/cold$r" \
+        --pref userAgree=1 --pref userNowStageNo=2 >>"$work/game_cold.txt"
+    MESA_SHADER_CACHE_DIR="$work/cold-empty$r" first_frame cold "$empty" >>"$work/empty_cold.txt"
     # Idle = waiting for the first touch, with the legal pages already agreed to.
     measure idle "$game" --data-dir "$work/idle$r" --pref userAgree=1 --pref userNowStageNo=2 \
         >>"$work/game_idle.txt"
@@ -88,6 +114,8 @@ med() {
 }
 g_first=$(med "$work/game_idle.txt" 1)
 e_first=$(med "$work/empty.txt" 1)
+g_cold=$(med "$work/game_cold.txt" 1)
+e_cold=$(med "$work/empty_cold.txt" 1)
 g_cpu=$(med "$work/game_idle.txt" 2)
 e_cpu=$(med "$work/empty.txt" 2)
 p_cpu=$(med "$work/game_play.txt" 2)
@@ -106,6 +134,7 @@ printf '\nDesktop figures (540 x 960 window, Xvfb, Mesa software rendering, %s c
 row "figure" "game" "empty window" "ratio"
 printf '|%s|%s|%s|%s|\n' "--------------------------------------------------" "------------" "--------------" "----------"
 row "launch to first interactive frame, s" "$g_first" "$e_first" "$(ratio "$g_first" "$e_first")"
+row "  the same, first launch (cold shader cache), s" "$g_cold" "$e_cold" "$(ratio "$g_cold" "$e_cold")"
 row "CPU while idle, % of one core" "$g_cpu" "$e_cpu" "$(ratio "$g_cpu" "$e_cpu")"
 row "CPU while the bot plays stage 1, % of one core" "$p_cpu" "$e_cpu" "$(ratio "$p_cpu" "$e_cpu")"
 row "peak memory (VmHWM), MB" "$g_peak" "$e_mem" "$(ratio "$g_peak" "$e_mem")"
@@ -117,6 +146,8 @@ if [ -n "$kv_file" ]; then
         echo "rounds=$rounds"
         echo "first_game=$g_first"
         echo "first_empty=$e_first"
+        echo "first_game_cold=$g_cold"
+        echo "first_empty_cold=$e_cold"
         echo "idle_cpu_game=$g_cpu"
         echo "idle_cpu_empty=$e_cpu"
         echo "play_cpu_game=$p_cpu"
