@@ -1,6 +1,7 @@
 # What both windowed back ends (the SDL desktop and the web page) draw and play with: the
-# OpenGL ES renderer, text layout and font atlas, sound decoding and the OpenAL back end,
-# the overlay panel, screenshots. Listed here; each back end compiles this list.
+# OpenGL ES renderer (GlFrameRenderer, what WindowedPlatform draws with), text layout and
+# font atlas, sound decoding and the OpenAL back end, the overlay panel, the PNG writer of
+# screenshots. Listed here; each back end compiles this list.
 set(CATROAD_WINDOWED_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FadeTail.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FontAtlas.cpp
