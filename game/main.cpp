@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         std::fputs(CommandLineHelp().c_str(), stdout);
         return 0;
     }
+    if (!o.replayPath.empty()) return ReplayGame(o);
 #ifdef CATROAD_HAS_WEB
     if (!o.headless) {
         // The browser owns the frame loop: the run outlives main, which returns at once.

@@ -15,6 +15,7 @@
 
 #include "engine/core/GameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -59,10 +60,13 @@ struct MainThreadQueue {
     struct Pending {
         double due;
         std::function<void()> task;
+        uint64_t order = 0;  // posting order, to put held-back tasks back in their place
     };
     std::mutex mutex;  // other threads post
     std::vector<Pending> tasks;
     std::vector<Pending> running;
+    uint64_t posted = 0;
+    MainThread::Gate* gate = nullptr;
 };
 
 struct GameLoopState {

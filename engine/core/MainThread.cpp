@@ -1,6 +1,7 @@
 #include "engine/core/MainThread.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -25,14 +26,14 @@ void MainThread::PostTo(Runtime& runtime, std::function<void()> task) {
     // called from others.
     Queue& q = runtime.MainThreadTasks();
     std::lock_guard lock(q.mutex);
-    q.tasks.push_back({0.0, std::move(task)});
+    q.tasks.push_back({0.0, std::move(task), q.posted++});
 }
 
 void MainThread::PostDelayed(double delaySeconds, std::function<void()> task) {
     Queue& q = queue();
     double due = Time::RealtimeSinceStartup() + delaySeconds;
     std::lock_guard lock(q.mutex);
-    q.tasks.push_back({due, std::move(task)});
+    q.tasks.push_back({due, std::move(task), q.posted++});
 }
 
 void MainThread::RunPending() {
@@ -40,7 +41,7 @@ void MainThread::RunPending() {
     double now = Time::RealtimeSinceStartup();
     {
         std::lock_guard lock(q.mutex);
-        if (q.tasks.empty()) return;
+        if (q.tasks.empty() && !q.gate) return;
         // Keep posting order among the due tasks; the rest wait. Moving by hand keeps
         // both vectors' storage, so a frame with waiting tasks allocates nothing.
         q.running.clear();
@@ -54,6 +55,20 @@ void MainThread::RunPending() {
                 ++kept;
         }
         q.tasks.resize(kept);
+        if (q.gate) {
+            const size_t admitted = std::min(q.gate->Admit(q.running.size()), q.running.size());
+            if (admitted < q.running.size()) {
+                const auto held = q.running.begin() + static_cast<std::ptrdiff_t>(admitted);
+                const size_t waiting = q.tasks.size();
+                std::move(held, q.running.end(), std::back_inserter(q.tasks));
+                q.running.erase(held, q.running.end());
+                std::inplace_merge(
+                    q.tasks.begin(), q.tasks.begin() + static_cast<std::ptrdiff_t>(waiting),
+                    q.tasks.end(), [](const Queue::Pending& a, const Queue::Pending& b) {
+                        return a.order < b.order;
+                    });
+            }
+        }
     }
     for (auto& p : q.running) p.task();
     q.running.clear();
@@ -63,6 +78,12 @@ void MainThread::Clear() {
     Queue& q = queue();
     std::lock_guard lock(q.mutex);
     q.tasks.clear();
+}
+
+void MainThread::SetGate(Gate* gate) {
+    Queue& q = queue();
+    std::lock_guard lock(q.mutex);
+    q.gate = gate;
 }
 
 size_t MainThread::PendingCount() {

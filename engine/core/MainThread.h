@@ -1,6 +1,7 @@
 #pragma once
 // Work posted from any thread, run on the main thread at the start of the next frame.
 // SDK stand-ins deliver their events through it.
+#include <cstddef>
 #include <functional>
 
 namespace Engine {
@@ -22,6 +23,17 @@ class MainThread {
     static size_t PendingCount();
     // Main thread only: a task is due, so the next frame has work waiting for it.
     static bool AnyDue();
+
+    // Sees how many tasks are due on each RunPending, empty frames included, and says how
+    // many of them run now, in posting order; the rest wait for a later frame. The run
+    // recorder counts them; a replay holds them back to the frame they ran on when recorded.
+    // Called under the queue's lock: it must not post. Null = all run. Not owned.
+    class Gate {
+      public:
+        virtual ~Gate() = default;
+        virtual size_t Admit(size_t due) = 0;
+    };
+    static void SetGate(Gate* gate);
 };
 
 }  // namespace Engine

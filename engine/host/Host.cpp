@@ -40,7 +40,13 @@ NetworkReachability Host::InternetReachabilityOf(Runtime& runtime) {
     const ForcedNetwork forced = host.forcedNetwork.load(std::memory_order_acquire);
     bool online =
         forced == ForcedNetwork::Probe ? probeOnline(host) : forced == ForcedNetwork::Online;
-    return online ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
+    const NetworkReachability live =
+        online ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
+    Host::NetworkWatcher* watcher = host.networkWatcher.load(std::memory_order_acquire);
+    return watcher ? watcher->Answer(live) : live;
+}
+void Host::SetNetworkWatcher(NetworkWatcher* watcher) {
+    state().networkWatcher.store(watcher, std::memory_order_release);
 }
 void Host::ForceOnline(bool online) {
     state().forcedNetwork.store(online ? ForcedNetwork::Online : ForcedNetwork::Offline,

@@ -23,6 +23,14 @@ class Host {
     // the machine's network interfaces). Without one the network counts as reachable.
     using NetworkProbe = bool (*)();
     static void SetNetworkProbe(NetworkProbe probe);
+    // Sees every answer before it is given and may change it: the run recorder notes each
+    // change, a replay answers what was recorded. Any thread. Null = none. Not owned.
+    class NetworkWatcher {
+      public:
+        virtual ~NetworkWatcher() = default;
+        virtual NetworkReachability Answer(NetworkReachability live) = 0;
+    };
+    static void SetNetworkWatcher(NetworkWatcher* watcher);
 
     // Two-letter lower-case language code, e.g. "ja", "en" (from --lang, LC_ALL, LANG).
     static std::string SystemLanguage();

@@ -13,6 +13,7 @@ struct HostState {
     // Atomic: the services' own threads ask too.
     std::atomic<ForcedNetwork> forcedNetwork{ForcedNetwork::Probe};
     std::atomic<Host::NetworkProbe> networkProbe{nullptr};
+    std::atomic<Host::NetworkWatcher*> networkWatcher{nullptr};
     std::optional<std::string> language;
     std::optional<std::string> country;
     Host::VibrateHook vibrate;

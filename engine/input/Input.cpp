@@ -10,10 +10,16 @@ using State = InputState;
 State& state() {
     return Runtime::Current().InputQueue();
 }
+Input::Watcher* watcher() {
+    return state().watcher.load(std::memory_order_acquire);
+}
 void push(const Input::Event& e) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.queuedCount < CAPACITY) s.queued[static_cast<size_t>(s.queuedCount++)] = e;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.queuedCount < CAPACITY) s.queued[static_cast<size_t>(s.queuedCount++)] = e;
+    }
+    if (Input::Watcher* w = watcher()) w->Queued(e);
 }
 }  // namespace
 
@@ -28,15 +34,24 @@ void Input::QueuePointerUp(Vector2 p) {
     state().queuedPos = p;
 }
 void Input::QueuePointerMove(Vector2 p) {
-    std::lock_guard lock(state().mutex);
-    state().queuedPos = p;
+    {
+        std::lock_guard lock(state().mutex);
+        state().queuedPos = p;
+    }
+    if (Watcher* w = watcher()) w->Moved(p);
 }
 void Input::QueueKey(Key key, bool down) {
     push({down ? Event::Kind::KeyDown : Event::Kind::KeyUp, state().queuedPos, key});
 }
 void Input::QueueScroll(float amount) {
-    std::lock_guard lock(state().mutex);
-    state().queuedScroll += amount;
+    {
+        std::lock_guard lock(state().mutex);
+        state().queuedScroll += amount;
+    }
+    if (Watcher* w = watcher()) w->Scrolled(amount);
+}
+void Input::SetWatcher(Watcher* w) {
+    state().watcher.store(w, std::memory_order_release);
 }
 
 void Input::BeginFrame() {

@@ -35,6 +35,17 @@ class Input {
     static int EventCount();
     static const Event& GetEvent(int index);
 
+    // Sees every event as it is queued, from any source, in order (the run recorder).
+    // Called on the queuing thread, outside Input's lock. Null = none. Not owned.
+    class Watcher {
+      public:
+        virtual ~Watcher() = default;
+        virtual void Queued(const Event& event) = 0;  // presses, releases and keys
+        virtual void Moved(Vector2 screenPos) = 0;
+        virtual void Scrolled(float amount) = 0;
+    };
+    static void SetWatcher(Watcher* watcher);
+
     // Frame loop: moves the queued events into this frame's state.
     static void BeginFrame();
     // From now on each frame latches input and runs the UI event system.

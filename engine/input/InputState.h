@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the engine: the pointer and key state, owned by the Runtime.
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #include "engine/input/Input.h"
@@ -20,6 +21,7 @@ struct InputState {
     bool held = false, down = false, up = false;
     std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
     bool installed = false;  // the frame latches input only once the app asks for it
+    std::atomic<Input::Watcher*> watcher{nullptr};
 };
 
 }  // namespace Engine

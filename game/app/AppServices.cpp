@@ -52,13 +52,19 @@ bool Start(const AppOptions& o, const std::filesystem::path& dir, std::string& e
     return true;
 }
 
+std::vector<std::pair<std::string, Engine::ScriptRunner::Handler>> ScriptHandlers() {
+    return {{"ads",
+             [](const Engine::ScriptCommand& c) {
+                 if (auto mode = AdNetwork::ParseAdMode(c.word))
+                     AdNetwork::LocalAdNetwork::SetMode(*mode);
+             }},
+            {"autoplay", [](const Engine::ScriptCommand& c) {
+                 if (auto mode = AutoplayBot::ParseMode(c.word)) bot().SetMode(*mode);
+             }}};
+}
+
 void AttachScript(Engine::ScriptRunner& runner) {
-    runner.SetHandler("ads", [](const Engine::ScriptCommand& c) {
-        if (auto mode = AdNetwork::ParseAdMode(c.word)) AdNetwork::LocalAdNetwork::SetMode(*mode);
-    });
-    runner.SetHandler("autoplay", [](const Engine::ScriptCommand& c) {
-        if (auto mode = AutoplayBot::ParseMode(c.word)) bot().SetMode(*mode);
-    });
+    for (auto& [verb, handler] : ScriptHandlers()) runner.SetHandler(verb, std::move(handler));
 }
 
 void RegisterScenes() {

@@ -3,6 +3,8 @@
 // and the script verbs that drive them.
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/headless/Script.h"
 #include "engine/platform/headless/ScriptRunner.h"
@@ -16,6 +18,8 @@ bool Start(const AppOptions& options, std::string& error);
 // The same with a data folder already prepared (and locked) by the caller.
 bool Start(const AppOptions& options, const std::filesystem::path& dataDir, std::string& error);
 void AttachScript(Engine::ScriptRunner& runner);
+// The handlers of the verbs AddScriptVerbs adds, for whatever plays them (a script, a replay).
+std::vector<std::pair<std::string, Engine::ScriptRunner::Handler>> ScriptHandlers();
 void RegisterScenes();
 void AfterFrame();
 // A stepped (headless) run: the stand-ins' background work is held while a frame runs and

@@ -1,6 +1,8 @@
 #include "game/app/CommandLine.h"
 
 #include "engine/platform/headless/Script.h"
+#include "engine/prefs/DataDirectory.h"
+#include "game/app/DataDir.h"
 
 #include <fmt/format.h>
 #include <cctype>
@@ -48,6 +50,12 @@ bool validKey(std::string_view k) {
     return true;
 }
 
+// The data folder a plain launch uses, as it resolves on this machine.
+std::string DefaultDataFolderText() {
+    const std::filesystem::path dir = Engine::DataDirectory::Resolve(DataDir::APP_NAME, "");
+    return dir.empty() ? std::string("the data folder") : dir.string();
+}
+
 }  // namespace
 
 std::string CommandLineHelp() {
@@ -63,6 +71,12 @@ std::string CommandLineHelp() {
         "  --seed N                 seed of the random generator\n"
         "  --script FILE            input script ('-' = stdin), commands below\n"
         "  --trace FILE             JSON Lines trace ('-' = stdout)\n"
+        "  --record FILE            record the run for --replay (the window always keeps\n"
+        "                           its last run, see below)\n"
+        "  --replay FILE            play a recorded run back headless: its seed, frame\n"
+        "                           times, input, network states and service answers\n"
+        "                           (with --trace to see it; progress goes to a new\n"
+        "                           temporary folder unless --data-dir names an empty one)\n"
         "  --seconds S              stop after S seconds of simulated time (default: when\n"
         "                           the script ends; 60 s when there is no script)\n"
         "  --autoplay MODE          a bot plays: {}\n"
@@ -86,9 +100,14 @@ std::string CommandLineHelp() {
         "  ads MODE | autoplay MODE|off | quit\n"
         "  (S from 0 to {} seconds; a script is a file of at most {} bytes, or '-')\n"
         "\n"
-        "--trace may not name a file inside the data folder.\n",
+        "--trace and --record may not name a file inside the data folder.\n"
+        "\n"
+        "The window keeps the last run's record and log in the data folder, for a bug\n"
+        "report: {}/last-run.replay and last-run.log (the run before: last-run.1.replay,\n"
+        "last-run.1.log).\n",
         joined(AUTOPLAY_MODES), joined(AD_MODES), joined(LOG_LEVELS),
-        Engine::ScriptSyntax::MAX_SECONDS, Engine::ScriptSyntax::MAX_SCRIPT_BYTES);
+        Engine::ScriptSyntax::MAX_SECONDS, Engine::ScriptSyntax::MAX_SCRIPT_BYTES,
+        DefaultDataFolderText());
 }
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
@@ -133,6 +152,14 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         } else if (a == "--trace") {
             if (!value(v)) return r;
             o.tracePath = v;
+        } else if (a == "--record") {
+            if (!value(v)) return r;
+            if (v.empty() || v == "-") return bad(v, "is not a file");
+            o.recordPath = v;
+        } else if (a == "--replay") {
+            if (!value(v)) return r;
+            if (v.empty()) return bad(v, "is not a file");
+            o.replayPath = v;
         } else if (a == "--seconds") {
             if (!value(v)) return r;
             double s = 0;
@@ -200,5 +227,31 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     }
     if (pendingShot) r.error = fmt::format("--screenshot {} needs --at S", *pendingShot);
     if (o.headless && !o.screenshots.empty()) r.error = "--screenshot works only in the window";
+    if (!o.replayPath.empty() && r.error.empty()) {
+        // The run's own settings come from the record.
+        const std::pair<bool, const char*> clashes[] = {
+            {!o.recordPath.empty(), "--record"},
+            {!o.scriptPath.empty(), "--script"},
+            {o.seed.has_value(), "--seed"},
+            {o.seconds.has_value(), "--seconds"},
+            {!o.autoplay.empty(), "--autoplay"},
+            {!o.lang.empty(), "--lang"},
+            {!o.country.empty(), "--country"},
+            {o.offline, "--offline"},
+            {!o.ads.empty(), "--ads"},
+            {!o.remoteConfig.empty(), "--remote-config"},
+            {!o.prefs.empty(), "--pref"},
+            {!o.logLevel.empty(), "--log-level"},
+            {!o.screenshots.empty(), "--screenshot"}};
+        for (auto [given, name] : clashes)
+            if (given) {
+                r.error = fmt::format(
+                    "--replay takes the run's settings from the record; {} "
+                    "cannot be given with it",
+                    name);
+                break;
+            }
+        o.headless = true;
+    }
     return r;
 }

@@ -13,6 +13,8 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     std::string scriptPath;  // "-" = stdin
     std::string tracePath;   // "-" = stdout
+    std::string recordPath;  // where the run is recorded for a replay
+    std::string replayPath;  // a recorded run to play back, headless
     std::optional<double> seconds;
     std::string autoplay;  // perfect | hit | miss | random
     std::string lang, country;

@@ -18,11 +18,14 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/headless/ScriptRunner.h"
+#include "engine/platform/replay/ReplayPlatform.h"
+#include "engine/platform/replay/RunRecorder.h"
 #include "engine/prefs/DataDirectory.h"
 #include "engine/resources/BoundedRead.h"
 #include "engine/resources/Resources.h"
 #include "game/app/AppServices.h"
 #include "game/app/DataDir.h"
+#include "game/app/RunRecord.h"
 #include "game/app/StartMessages.h"
 #include "sdk/ad_network/AdOverlay.h"
 
@@ -58,9 +61,8 @@ class TraceOutput {
 std::optional<std::string> readScript(const std::string& path, std::string& why) {
     std::string text;
     const size_t cap = Engine::ScriptSyntax::MAX_SCRIPT_BYTES;
-    const Engine::BoundedReadResult r = path == "-"
-                                            ? Engine::ReadDescriptor(0, cap, text, why)
-                                            : Engine::ReadRegularFile(path, cap, text, why);
+    const Engine::BoundedReadResult r = path == "-" ? Engine::ReadDescriptor(0, cap, text, why)
+                                                    : Engine::ReadRegularFile(path, cap, text, why);
     if (r == Engine::BoundedReadResult::Ok) return text;
     if (r == Engine::BoundedReadResult::Missing) why = "no such file";
     return std::nullopt;
@@ -89,23 +91,30 @@ Engine::LogLevel levelFromName(const std::string& n) {
 }  // namespace
 
 struct GameRun::State {
-    State(AppOptions options, Engine::Platform& platform)
-        : o(std::move(options)), platform(platform) {}
+    State(AppOptions options, Engine::Platform& platform, Engine::ReplayPlatform* replay)
+        : o(std::move(options)), platform(platform), replay(replay) {}
     const AppOptions o;
     Engine::Platform& platform;
-    int stderrSink = 0, traceSink = 0;
+    Engine::ReplayPlatform* replay;
+    int stderrSink = 0, traceSink = 0, logFileSink = 0;
     TraceOutput trace;
     Engine::ScriptSyntax syntax;
     std::optional<Engine::ScriptRunner> script;
     std::unique_ptr<Engine::DataFolderLock> folderLock;
     AdNetwork::AdOverlay adOverlay;  // the shown ad, laid over the game by a window
+    std::optional<Engine::RunRecorder> recorder;
+    std::optional<Engine::RecordingOverlay> recordingOverlay;
+    RunRecord::LogFile logFile;
+    // The services' background work runs between frames, so frames play out alike
+    // however busy the machine is: headless, and wherever a run is recorded.
+    bool serviceWorkBetweenFrames = false;
     double limit = -1;
     bool running = false;  // Start went through and Stop has not run yet
     int exitCode = 0;
 };
 
-GameRun::GameRun(AppOptions options, Engine::Platform& platform)
-    : state(std::make_unique<State>(std::move(options), platform)) {}
+GameRun::GameRun(AppOptions options, Engine::Platform& platform, Engine::ReplayPlatform* replay)
+    : state(std::make_unique<State>(std::move(options), platform, replay)) {}
 
 GameRun::~GameRun() {
     Stop();
@@ -132,6 +141,11 @@ int GameRun::Start() {
                      o.tracePath.c_str(), dataDirWanted.c_str());
         return 2;
     }
+    if (!o.recordPath.empty() && isInside(o.recordPath, dataDirWanted)) {
+        std::fprintf(stderr, "catroad: --record: '%s' is inside the data folder %s\n",
+                     o.recordPath.c_str(), dataDirWanted.c_str());
+        return 2;
+    }
     if (!st.trace.Open(o.tracePath)) {
         std::fprintf(stderr, "catroad: --trace: cannot write '%s'\n", o.tracePath.c_str());
         return 2;
@@ -146,8 +160,8 @@ int GameRun::Start() {
         std::string why;
         auto text = readScript(o.scriptPath, why);
         if (!text) {
-            std::fprintf(stderr, "catroad: --script: cannot read '%s' (%s)\n",
-                         o.scriptPath.c_str(), why.c_str());
+            std::fprintf(stderr, "catroad: --script: cannot read '%s' (%s)\n", o.scriptPath.c_str(),
+                         why.c_str());
             return 2;
         }
         Engine::ParsedScript parsed = Engine::ParseScript(*text, st.syntax);
@@ -169,8 +183,9 @@ int GameRun::Start() {
 
     Engine::Resources::SetRoot(o.resources.empty() ? Engine::Resources::FindDefaultRoot(nullptr)
                                                    : std::filesystem::path(o.resources));
-    if (!o.lang.empty()) Engine::Host::SetLanguage(o.lang);
-    if (!o.country.empty()) Engine::Host::SetCountry(o.country);
+    // A replay answers as the recorded host did, whatever this machine's locale.
+    if (!o.lang.empty() || st.replay) Engine::Host::SetLanguage(o.lang);
+    if (!o.country.empty() || st.replay) Engine::Host::SetCountry(o.country);
     // A headless run must not depend on the machine's network: online unless told otherwise.
     if (o.offline)
         Engine::Host::ForceOnline(false);
@@ -203,13 +218,60 @@ int GameRun::Start() {
         }
     }
 
+    // A window keeps every run for a bug report; any run may be recorded for a replay.
+    const std::string storeText = RunRecord::StoreText(dataDir);
+    if (!st.replay) {
+        st.recorder.emplace();
+        std::string why;
+        if (!o.recordPath.empty() && !st.recorder->AddOutput(o.recordPath, why)) {
+            std::fprintf(stderr, "catroad: --record: cannot write '%s' (%s)\n",
+                         o.recordPath.c_str(), why.c_str());
+            return 2;
+        }
+#ifndef __EMSCRIPTEN__
+        if (!platform.Headless() && !dataDir.empty()) {
+            RunRecord::KeepPreviousRun(dataDir);
+            if (!st.recorder->AddOutput(dataDir / RunRecord::REPLAY_FILE, why))
+                Engine::Log::WarningF("Run record: cannot write {}: {}",
+                                      (dataDir / RunRecord::REPLAY_FILE).string(), why);
+            if (st.logFile.Open(dataDir / RunRecord::LOG_FILE))
+                st.logFileSink = Engine::Log::AddSink(
+                    [&log = st.logFile](Engine::LogLevel level, std::string_view text) {
+                        log.Write(Engine::LogLevelName(level), text);
+                    });
+        }
+#endif
+        if (!st.recorder->HasOutput()) st.recorder.reset();
+    }
+    st.serviceWorkBetweenFrames = platform.Headless() || st.recorder;
+
     std::string startError;
-    if (platform.Headless()) AppServices::HoldServiceWorkBetweenFrames();
+    if (st.serviceWorkBetweenFrames) AppServices::HoldServiceWorkBetweenFrames();
     if (!AppServices::Start(o, dataDir, startError)) {
         std::fprintf(stderr, "catroad: %s\n", startError.c_str());
         return 2;
     }
     if (st.script) AppServices::AttachScript(*st.script);
+    if (st.recorder) {
+        st.recordingOverlay.emplace(st.adOverlay, *st.recorder);
+        platform.SetOverlay(&*st.recordingOverlay);
+        if (st.script)
+            st.script->SetObserver(
+                [&rec = *st.recorder](const Engine::ScriptCommand& c, bool before) {
+                    if (before)
+                        rec.Command(c);
+                    else
+                        rec.CommandDone();
+                });
+        st.recorder->Start(seed, !platform.Headless(),
+                           RunRecord::Options(o, Engine::Host::SystemLanguage(),
+                                              Engine::Host::LocaleCountry(), storeText));
+    }
+    if (st.replay) {
+        for (auto& [verb, handler] : AppServices::ScriptHandlers())
+            st.replay->SetHandler(verb, std::move(handler));
+        st.replay->Attach();
+    }
 
     Engine::Input::Install();
     Engine::Physics::Install();
@@ -217,20 +279,30 @@ int GameRun::Start() {
     Engine::SceneManager::LoadScene(0);
 
     // Without a script or a time limit a headless run would never end.
-    st.limit = o.seconds ? *o.seconds : (!st.script && platform.Headless() ? 60.0 : -1.0);
+    st.limit = st.replay   ? -1.0
+               : o.seconds ? *o.seconds
+                           : (!st.script && platform.Headless() ? 60.0 : -1.0);
     st.running = true;
     return 0;
 }
 
 bool GameRun::Frame() {
     State& st = *state;
-    Engine::GameLoop::Frame(st.platform.FrameDelta());
+    const float delta = st.platform.FrameDelta();
+    if (st.recorder) st.recorder->FrameStep(delta);
+    Engine::GameLoop::Frame(delta);
+    // The bot's input is not recorded: a replay runs the bot again, on the same seed.
+    if (st.recorder) st.recorder->PauseInput(true);
     AppServices::AfterFrame();
+    if (st.recorder) st.recorder->PauseInput(false);
     st.platform.Present();
     double now = Engine::Time::RealtimeSinceStartup();
     if (st.script) st.script->Step(now);
+    if (st.replay) st.replay->AfterStep();
     // After the script, so that "net offline" at 0 s comes before the first fetch.
-    if (st.platform.Headless()) AppServices::RunServiceWork();
+    if (st.serviceWorkBetweenFrames) AppServices::RunServiceWork();
+    if (st.recorder) st.recorder->EndFrame();
+    if (st.replay) return !st.replay->Finished();
     if (st.script) {
         if (st.script->QuitRequested()) return false;
         if (st.script->Finished() && !st.o.seconds && st.platform.Headless()) return false;
@@ -244,17 +316,25 @@ int GameRun::Stop() {
     if (!st.running) return st.exitCode;
     st.running = false;
     AppServices::Stop();
+    // At the same point of the run: the record's closing line, the replay's last checks.
+    if (st.recorder) st.recorder->Finish();
+    if (st.replay && !st.replay->Verify()) {
+        std::fprintf(stderr, "catroad: --replay: the run differs from its record: %s\n",
+                     st.replay->Error().c_str());
+        st.exitCode = REPLAY_DIFFERS_EXIT;
+    }
     if (st.folderLock) st.folderLock->Release();
     Engine::SceneManager::UnloadAll();
     Engine::MainThread::Clear();
     Engine::Log::RemoveSink(st.traceSink);
     Engine::Log::RemoveSink(st.stderrSink);
+    if (st.logFileSink) Engine::Log::RemoveSink(st.logFileSink);
     st.platform.SetOverlay(nullptr);
     return st.exitCode;
 }
 
-int RunGame(const AppOptions& o, Engine::Platform& platform) {
-    GameRun run(o, platform);
+int RunGame(const AppOptions& o, Engine::Platform& platform, Engine::ReplayPlatform* replay) {
+    GameRun run(o, platform, replay);
     if (int code = run.Start()) return code;
     while (platform.PumpEvents() && run.Frame()) {
     }

@@ -50,14 +50,19 @@ void ScriptRunner::Step(double now) {
             holding = true;
             waitUntil = now + c.seconds;
         } else if (c.verb == "tap") {
+            if (observer) observer(c, true);
             Tap(c.word);
+            if (observer) observer(c, false);
         } else if (c.verb == "net") {
             Host::ForceOnline(c.word == "online");
         } else if (c.verb == "quit") {
+            if (observer) observer(c, true);
             quit = true;
             return;
         } else if (auto it = handlers.find(c.verb); it != handlers.end()) {
+            if (observer) observer(c, true);
             it->second(c);
+            if (observer) observer(c, false);
         } else {
             Log::WarningF("script line {}: '{}' has no handler here", c.line, c.verb);
         }

@@ -15,6 +15,10 @@ class ScriptRunner {
     explicit ScriptRunner(std::vector<ScriptCommand> commands);
     // Handles the app's own verbs (ads, autoplay ...).
     void SetHandler(const std::string& verb, Handler h) { handlers[verb] = std::move(h); }
+    // Sees each command that acts past Input and the host (tap, quit and the app's verbs)
+    // just before it runs (`before`) and once it has (the run recorder).
+    using Observer = std::function<void(const ScriptCommand&, bool before)>;
+    void SetObserver(Observer o) { observer = std::move(o); }
 
     // Call once per frame after the frame ran; `now` is simulated real time.
     void Step(double now);
@@ -30,6 +34,7 @@ class ScriptRunner {
   private:
     std::vector<ScriptCommand> commands;
     std::map<std::string, Handler> handlers;
+    Observer observer;
     size_t next = 0;
     double waitUntil = 0;
     double lastNow = 0;

@@ -90,6 +90,12 @@ TEST(CommandLine, ErrorsNameTheOption) {
         {{"--screenshot", "a.png"}, "needs --at"},
         {{"--headless", "--screenshot", "a.png", "--at", "1"}, "only in the window"},
         {{"--size", "10x10"}, "--size"},
+        {{"--record", "-"}, "--record: '-' is not a file"},
+        {{"--replay"}, "--replay needs a value"},
+        {{"--replay", "r.replay", "--seed", "3"}, "--seed cannot be given with it"},
+        {{"--replay", "r.replay", "--script", "s.txt"}, "--script cannot be given with it"},
+        {{"--replay", "r.replay", "--record", "b.replay"}, "--record cannot be given with it"},
+        {{"--replay", "r.replay", "--offline"}, "--offline cannot be given with it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fragment);
@@ -103,8 +109,23 @@ TEST(CommandLine, HelpListsEveryOption) {
     for (const char* opt :
          {"--headless", "--data-dir", "--seed", "--script", "--trace", "--seconds", "--autoplay",
           "--lang", "--country", "--offline", "--ads", "--remote-config", "--pref", "--log-level",
-          "--resources", "--screenshot", "--at"})
+          "--resources", "--screenshot", "--at", "--record", "--replay"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
+}
+
+TEST(CommandLine, HelpSaysWhereTheLastRunIsKept) {
+    const std::string help = CommandLineHelp();
+    for (const char* file :
+         {"last-run.replay", "last-run.log", "last-run.1.replay", "last-run.1.log"})
+        EXPECT_NE(help.find(file), std::string::npos) << file;
+}
+
+TEST(CommandLine, AReplayIsHeadlessAndTakesOnlyWhereItsOutputGoes) {
+    auto r = parse({"--replay", "r.replay", "--trace", "t.jsonl", "--data-dir", "d"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.replayPath, "r.replay");
+    EXPECT_EQ(r.options.tracePath, "t.jsonl");
 }
 
 }  // namespace
