@@ -55,7 +55,7 @@ class TwoCopies : public ::testing::Test {
 TEST_F(TwoCopies, TheSecondSaysSoInThePlayersLanguageAndChangesNothing) {
     GameTest::GameProcess first;
     ASSERT_TRUE(StartFirst(first));
-    first.Signal(SIGSTOP);  // holds the folder and writes nothing while the second runs
+    ASSERT_TRUE(first.Pause());  // holds the folder and writes nothing while the second runs
     struct Case {
         const char* lang;
         const char* says;

@@ -110,6 +110,13 @@ class GameProcess {
     }
 
     void Kill() { Signal(SIGKILL); }
+    // Stops the child and returns once every thread of it has stopped: kill() only queues the
+    // signal, and a thread still running could write after the caller looked at its files.
+    bool Pause() {
+        if (pid <= 0 || ::kill(pid, SIGSTOP) != 0) return false;
+        int status = 0;
+        return ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+    }
     void Signal(int sig) {
         if (pid > 0) ::kill(pid, sig);
     }
