@@ -2,11 +2,13 @@
 // Finds the mutable statics of C++ sources (function-local, at namespace scope, static data
 // members, thread_local) and checks a folder's against an allowlist of "path name: why".
 // Such a static outlives every runtime and carries state from one test or scene into the next.
+// Plain string work, no std::regex: GCC 12 warns inside libstdc++'s regex compiler when the
+// sanitizers are on (-Wmaybe-uninitialized), which -Werror turns into a broken build.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -79,8 +81,38 @@ inline std::string blankNonCode(const std::string& in) {
     return out;
 }
 
+inline bool isIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Where `word` stands on its own in `s` (not inside a longer name), from `from` on.
+inline size_t findWord(const std::string& s, const std::string& word, size_t from = 0) {
+    for (size_t at = s.find(word, from); at != std::string::npos; at = s.find(word, at + 1)) {
+        const bool before = at == 0 || !isIdentifierChar(s[at - 1]);
+        const bool after = at + word.size() >= s.size() || !isIdentifierChar(s[at + word.size()]);
+        if (before && after) return at;
+    }
+    return std::string::npos;
+}
+
 inline bool hasWord(const std::string& s, const char* word) {
-    return std::regex_search(s, std::regex(std::string("\\b") + word + "\\b"));
+    return findWord(s, word) != std::string::npos;
+}
+
+inline bool startsWithWord(const std::string& s, const char* word) {
+    return findWord(s, word) == 0;
+}
+
+inline bool startsWithTypeKey(const std::string& s) {
+    for (const char* key : {"class", "struct", "union", "enum"})
+        if (startsWithWord(s, key)) return true;
+    return false;
+}
+
+inline bool hasTypeKey(const std::string& s) {
+    for (const char* key : {"class", "struct", "union", "enum"})
+        if (hasWord(s, key)) return true;
+    return false;
 }
 
 inline std::string withoutTemplateArgs(const std::string& s) {
@@ -102,14 +134,22 @@ inline std::string trim(std::string s) {
 
 // Drops access labels and attributes in front of a declaration.
 inline std::string stripLeading(std::string s) {
-    s = trim(s);
-    static const std::regex label("^(public|private|protected)\\s*:(?!:)\\s*");
-    static const std::regex attribute("^\\[\\[[^\\]]*\\]\\]\\s*");
     for (bool again = true; again;) {
-        std::string before = s;
-        s = std::regex_replace(s, label, "", std::regex_constants::format_first_only);
-        s = std::regex_replace(s, attribute, "", std::regex_constants::format_first_only);
-        again = s != before;
+        s = trim(s);
+        again = false;
+        for (const char* label : {"public", "private", "protected"}) {
+            if (!startsWithWord(s, label)) continue;
+            const size_t colon = s.find_first_not_of(" \t\n", std::string(label).size());
+            if (colon != std::string::npos && s[colon] == ':') {
+                s.erase(0, colon + 1);
+                again = true;
+            }
+        }
+        if (s.rfind("[[", 0) == 0) {
+            const size_t end = s.find("]]");
+            s.erase(0, end == std::string::npos ? s.size() : end + 2);
+            again = true;
+        }
     }
     return s;
 }
@@ -147,12 +187,12 @@ inline std::string variableDecl(const std::string& stmt) {
 
 inline bool isConst(const std::string& decl) {
     if (hasWord(decl, "constexpr")) return true;
-    std::string rest;
-    std::regex word("\\bconst\\b");
-    for (auto it = std::sregex_iterator(decl.begin(), decl.end(), word);
-         it != std::sregex_iterator(); ++it)
-        rest = it->suffix();
-    if (rest.empty() && !hasWord(decl, "const")) return false;
+    size_t last = std::string::npos;
+    for (size_t at = findWord(decl, "const"); at != std::string::npos;
+         at = findWord(decl, "const", at + 1))
+        last = at;
+    if (last == std::string::npos) return false;
+    const std::string rest = decl.substr(last + 5);
     // `const T* p` points at constant data but is itself mutable.
     return rest.find('*') == std::string::npos;
 }
@@ -161,10 +201,16 @@ inline std::string lastIdentifier(const std::string& decl) {
     std::string d = decl;
     size_t bracket = d.find('[');
     if (bracket != std::string::npos) d = d.substr(0, bracket);
-    std::string name;
-    std::regex id("[A-Za-z_][A-Za-z_0-9]*");
-    for (auto it = std::sregex_iterator(d.begin(), d.end(), id); it != std::sregex_iterator(); ++it)
-        name = it->str();
+    std::string name, current;
+    for (char c : d + " ") {
+        if (isIdentifierChar(c)) {
+            current += c;
+        } else {
+            if (!current.empty() && !std::isdigit(static_cast<unsigned char>(current[0])))
+                name = current;
+            current.clear();
+        }
+    }
     return name;
 }
 
@@ -193,8 +239,7 @@ inline std::vector<Found> mutableStatics(const std::string& source) {
                                      "extern", "namespace", "return"})
                 if (text.rfind(skip, 0) == 0) return;
         }
-        if (!opensBrace && std::regex_search(text, std::regex("^(class|struct|union|enum)\\b")))
-            return;
+        if (!opensBrace && startsWithTypeKey(text)) return;
         std::string decl = variableDecl(text);
         if (decl.empty() || isConst(decl)) return;
         std::string name = lastIdentifier(decl);
@@ -215,8 +260,7 @@ inline std::vector<Found> mutableStatics(const std::string& source) {
             std::string head = stripLeading(stmt);
             Scope scope = scopes.back();
             Scope opened = Scope::Block;
-            bool typeHead = std::regex_search(withoutTemplateArgs(head),
-                                              std::regex("\\b(class|struct|union|enum)\\b")) &&
+            bool typeHead = hasTypeKey(withoutTemplateArgs(head)) &&
                             withoutTemplateArgs(head).find('(') == std::string::npos;
             if (hasWord(head, "namespace") || head == "extern") {
                 opened = Scope::Namespace;
@@ -245,20 +289,27 @@ inline std::map<std::string, std::string> readAllowlist(const fs::path& file,
     std::string line;
     while (std::getline(in, line)) {
         if (trim(line).empty() || line[0] == '#') continue;
-        std::smatch m;
-        if (!std::regex_match(line, m, std::regex("(\\S+) (\\S+): (.*\\S.*)"))) {
+        // "path name: reason", the reason not empty.
+        const size_t space = line.find(' ');
+        const size_t colon = space == std::string::npos ? space : line.find(": ", space + 1);
+        const std::string path = line.substr(0, space);
+        const std::string name =
+            colon == std::string::npos ? "" : line.substr(space + 1, colon - space - 1);
+        const std::string reason = colon == std::string::npos ? "" : trim(line.substr(colon + 2));
+        if (path.empty() || name.empty() || name.find(' ') != std::string::npos || reason.empty()) {
             errors.push_back("allowlist line without \"path name: reason\": " + line);
             continue;
         }
-        out[m[1].str() + " " + m[2].str()] = m[3].str();
+        out[path + " " + name] = reason;
     }
     return out;
 }
 
-// Scans `folder` under `root` (sources whose path matches `skip` aside) against the allowlist
+// Scans `folder` under `root` (sources under the `skip` folders aside) against the allowlist
 // `allowlistFile`; returns what is wrong, one line each. `allowed` gets the allowlist.
 inline std::vector<std::string> Check(const fs::path& root, const std::string& folder,
-                                      const std::string& allowlistFile, const std::regex& skip,
+                                      const std::string& allowlistFile,
+                                      const std::vector<std::string>& skip,
                                       std::map<std::string, std::string>& allowed) {
     std::vector<std::string> errors;
     allowed = readAllowlist(root / allowlistFile, errors);
@@ -267,7 +318,9 @@ inline std::vector<std::string> Check(const fs::path& root, const std::string& f
         const std::string ext = e.path().extension().string();
         if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         const std::string rel = fs::relative(e.path(), root).generic_string();
-        if (std::regex_search(rel, skip)) continue;
+        if (std::any_of(skip.begin(), skip.end(),
+                        [&rel](const std::string& folder) { return rel.rfind(folder, 0) == 0; }))
+            continue;
         std::ifstream in(e.path());
         std::stringstream text;
         text << in.rdbuf();

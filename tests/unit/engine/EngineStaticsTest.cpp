@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,6 +38,10 @@ TEST(EngineStatics, ScanFindsEveryMutableStaticAndNothingElse) {
         {"a static data member",
          "struct S { static int counter; inline static T* last = nullptr; };",
          {"counter", "last"}},
+        {"behind an access label",
+         "class C {\n  public:\n    static int shared;\n  private:\n    static C* last;\n    int "
+         "own;\n};",
+         {"shared", "last"}},
         {"thread_local", "void f() { thread_local int depth = 0; }", {"depth"}},
         {"a pointer to constant data is mutable", "static const char* name = \"a\";", {"name"}},
         {"constants",
@@ -80,9 +83,9 @@ TEST(EngineStatics, ScanGivesTheLineOfEachStatic) {
 TEST(EngineStatics, OnlyTheAllowlistedOnesRemain) {
     std::map<std::string, std::string> allowed;
     // The windowed back ends live with their native libraries' own globals; the rest is ours.
-    const std::vector<std::string> errors =
-        StaticsScan::Check(CATROAD_SOURCE_DIR, "engine", "tests/layers/engine_statics.txt",
-                           std::regex("^engine/platform/(sdl|web|windowed)/"), allowed);
+    const std::vector<std::string> errors = StaticsScan::Check(
+        CATROAD_SOURCE_DIR, "engine", "tests/layers/engine_statics.txt",
+        {"engine/platform/sdl/", "engine/platform/web/", "engine/platform/windowed/"}, allowed);
     EXPECT_LE(allowed.size(), 3u) << "the engine keeps its state in the runtime";
     EXPECT_TRUE(errors.empty()) << StaticsScan::Lines(errors);
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace {
 TEST(GameStatics, OnlyTheAllowlistedOnesRemain) {
     std::map<std::string, std::string> allowed;
     const std::vector<std::string> errors = StaticsScan::Check(
-        CATROAD_SOURCE_DIR, "game", "tests/layers/game_statics.txt", std::regex("^$"), allowed);
+        CATROAD_SOURCE_DIR, "game", "tests/layers/game_statics.txt", {}, allowed);
     EXPECT_TRUE(errors.empty()) << StaticsScan::Lines(errors);
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,8 @@ namespace {
 
 TEST(SdkStatics, OnlyTheAllowlistedOnesRemain) {
     std::map<std::string, std::string> allowed;
-    const std::vector<std::string> errors = StaticsScan::Check(
-        CATROAD_SOURCE_DIR, "sdk", "tests/layers/sdk_statics.txt", std::regex("^$"), allowed);
+    const std::vector<std::string> errors =
+        StaticsScan::Check(CATROAD_SOURCE_DIR, "sdk", "tests/layers/sdk_statics.txt", {}, allowed);
     EXPECT_TRUE(errors.empty()) << StaticsScan::Lines(errors);
 }
 
