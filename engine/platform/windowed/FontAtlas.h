@@ -56,7 +56,8 @@ class ShelfPacker {
 
 class FontAtlas : public FontMetrics {
   public:
-    static constexpr int START_SIZE = 1024;
+    // Room for the play screens' texts; a long document grows it (to 1024, then 2048).
+    static constexpr int START_SIZE = 512;
     static constexpr float MIN_LINE_HEIGHT = 1.2f;  // em, ascent + descent + line gap
     static constexpr int MAX_SIZE = 2048;
 
