@@ -33,10 +33,25 @@ std::shared_ptr<Mesh> Mesh::Box(Vector3 s, Vector3 c) {
     return m;
 }
 
-std::shared_ptr<Mesh> Mesh::Quad(Vector2 s) {
+std::shared_ptr<Mesh> Mesh::Quad(Vector2 s, int rows) {
     auto m = std::make_shared<Mesh>();
     m->name = "Quad";
-    addFace(*m, {}, {s.x * 0.5f, 0, 0}, {0, s.y * 0.5f, 0}, {0, 0, -1});
+    if (rows <= 1) {
+        addFace(*m, {}, {s.x * 0.5f, 0, 0}, {0, s.y * 0.5f, 0}, {0, 0, -1});
+        return m;
+    }
+    for (int r = 0; r <= rows; ++r) {
+        const float v = static_cast<float>(r) / static_cast<float>(rows);
+        const float y = (v - 0.5f) * s.y;
+        m->positions.insert(m->positions.end(), {{-s.x * 0.5f, y, 0}, {s.x * 0.5f, y, 0}});
+        m->normals.insert(m->normals.end(), {{0, 0, -1}, {0, 0, -1}});
+        m->uvs.insert(m->uvs.end(), {{0, v}, {1, v}});
+    }
+    // The single quad's winding, band by band.
+    for (int r = 0; r < rows; ++r) {
+        const uint32_t b = static_cast<uint32_t>(r * 2);
+        m->indices.insert(m->indices.end(), {b, b + 3, b + 1, b, b + 2, b + 3});
+    }
     return m;
 }
 

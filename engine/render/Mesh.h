@@ -22,7 +22,9 @@ struct Mesh {
     // Axis-aligned box centred on `center`.
     static std::shared_ptr<Mesh> Box(Vector3 size, Vector3 center = {});
     // Quad in the x-y plane facing -z (towards a camera looking down +z).
-    static std::shared_ptr<Mesh> Quad(Vector2 size);
+    // `rows` > 1 splits it into bands along y (the same picture, more vertices for what is
+    // worked out per vertex).
+    static std::shared_ptr<Mesh> Quad(Vector2 size, int rows = 1);
     // Quad in the x-z plane facing up.
     static std::shared_ptr<Mesh> FloorQuad(Vector2 size);
     // Cylinder along y from 0 to height.

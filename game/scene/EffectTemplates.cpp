@@ -49,10 +49,10 @@ std::shared_ptr<Engine::Material> backdropMaterial(const char* texture, bool tra
 // a band's own look (how far its image is shifted and stretched, how dark) is in its mesh.
 void addLayer(const char* name, Engine::GameObject& root, Engine::Vector2 size, float y, float z,
               std::shared_ptr<Engine::Material> mat, float uScale = 1, float uShift = 0,
-              Engine::Color shade = Engine::Color::White()) {
+              Engine::Color shade = Engine::Color::White(), int rows = 1) {
     Engine::GameObject& obj = Engine::GameObject::Create(name, root);
     obj.GetTransform().SetLocalPosition({0, y, z});
-    auto mesh = Engine::Mesh::Quad(size);
+    auto mesh = Engine::Mesh::Quad(size, rows);
     for (Engine::Vector2& uv : mesh->uvs) uv.x = uv.x * uScale + uShift;
     mesh->colors.assign(mesh->positions.size(), shade);
     auto& r = obj.AddComponent<Engine::MeshRenderer>(mesh, nullptr);
@@ -165,7 +165,9 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     auto hills = backdropMaterial("Background/Texture/BgParts_Top", true, 1001);
     // Hill images are 4:1; a band 80 wide and 10 high shows the row four times.
     hills->SetTextureScale("_MainTex", {4, 1});
-    addLayer("BgParts_Bottom", bg, {80, 44}, 0.0f, 0.6f, sky);
+    // In bands of four of the gradient's rows: the renderer then shades the sky per vertex,
+    // the same picture without a texture fetch for every pixel.
+    addLayer("BgParts_Bottom", bg, {80, 44}, 0.0f, 0.6f, sky, 1, 0, Engine::Color::White(), 64);
     // Leafy rows in the sky's hue; the far one paler and shifted against the near one, so
     // the two read as two rows.
     addLayer("BgParts_Middle", bg, {80, 12}, -3.6f, 0.4f, hills, 10.0f / 12.0f, 0.37f,

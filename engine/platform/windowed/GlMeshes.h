@@ -23,6 +23,7 @@ struct GlMesh {
     uint32_t version = 0;
     uint32_t uploads = 0;              // changes whenever the GPU copy does
     Vector3 boundsMin{}, boundsMax{};  // of the positions, local
+    float widestVGap = 1;              // between neighbouring distinct uv.y values
     std::weak_ptr<Mesh> owner;
 };
 

@@ -2,6 +2,9 @@
 
 #include <stb/stb_image.h>
 
+#include <cstddef>
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/platform/windowed/MipChain.h"
 #include "engine/resources/Resources.h"
@@ -20,6 +23,21 @@ GLuint upload(int w, int h, const unsigned char* rgba) {
     return id;
 }
 }  // namespace
+
+bool IsSmoothAlongV(int w, int h, const unsigned char* rgba) {
+    if (w < 1 || h < 2) return false;
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* r = rgba + static_cast<size_t>(y) * row;
+        for (size_t i = 4; i < row; ++i)
+            if (r[i] != r[i % 4]) return false;
+        if (y > 0)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int{r[c]} - int{r[c - static_cast<std::ptrdiff_t>(row)]}) > 2)
+                    return false;
+    }
+    return true;
+}
 
 GlTextures::~GlTextures() {
     for (auto& [path, t] : textures)
@@ -59,6 +77,7 @@ const GlTexture& GlTextures::Get(const std::string& path) {
             t.width = w;
             t.height = h;
             t.missing = false;
+            t.smoothAlongV = IsSmoothAlongV(w, h, data);
         } else {
             Log::WarningF("render: cannot read the texture {}: {}", path,
                           stbi_failure_reason() ? stbi_failure_reason() : "unknown");
@@ -78,6 +97,7 @@ const GlTexture& GlTextures::Put(const std::string& name, int w, int h, const un
     t.id = upload(w, h, rgba);
     t.width = w;
     t.height = h;
+    t.smoothAlongV = IsSmoothAlongV(w, h, rgba);
     if (it != textures.end()) return it->second = t;
     return textures.emplace(name, t).first->second;
 }

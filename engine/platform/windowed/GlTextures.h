@@ -13,7 +13,13 @@ struct GlTexture {
     GLuint id = 0;
     int width = 1, height = 1;
     bool missing = false;
+    // Each row one colour, changing by at most a step or two from row to row (the sky's
+    // gradient): a mesh with enough rows can sample it per vertex instead of per pixel.
+    bool smoothAlongV = false;
 };
+
+// Whether RGBA rows (`w` by `h`) make a texture `smoothAlongV`.
+bool IsSmoothAlongV(int w, int h, const unsigned char* rgba);
 
 class GlTextures {
   public:

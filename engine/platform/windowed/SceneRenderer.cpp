@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -40,6 +41,9 @@ layout(location = 9) in vec4 iST;
 layout(location = 10) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform sampler2D uRamp;
+#ifdef SAMPLE_MAIN_PER_VERTEX
+uniform sampler2D uMainTex;
+#endif
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -58,10 +62,23 @@ void main() {
         float d = max(dot(n, -uLightDir), 0.0);
         c.rgb *= min(uAmbient + uLightColor * d, vec3(1.08));
     }
-    vColor = c;
     vUv = aUv * iST.xy + iST.zw;
+#ifdef SAMPLE_MAIN_PER_VERTEX
+    c *= textureLod(uMainTex, vUv, 0.0);
+#endif
+    vColor = c;
 }
 )";
+
+// MESH_VS with SAMPLE_MAIN_PER_VERTEX, for a texture that only changes smoothly along v
+// on a mesh with a vertex at least every few of its rows: sampled per vertex and
+// interpolated, which is what filtering between those rows does anyway, so the fragments
+// need no fetch (drawn with MESH_PLAIN_FS).
+std::string perVertexSource() {
+    std::string src = MESH_VS;
+    src.insert(src.find('\n') + 1, "#define SAMPLE_MAIN_PER_VERTEX\n");
+    return src;
+}
 
 const char* MESH_FS = R"(#version 300 es
 precision mediump float;
@@ -277,8 +294,13 @@ bool SceneRenderer::makeItem(const MeshRenderer& r, const Matrix4x4& world, int 
     it.target = m.GetFloat("_Target", 0);
     it.ramp = rampFor(m);
     const TextureSlot* main = m.GetTexture("_MainTex");
-    it.tex = main ? textures.Get(main->path).id : textures.White().id;
+    const GlTexture& tex = main ? textures.Get(main->path) : textures.White();
+    it.tex = tex.id;
     it.tiling = main ? main->tiling : Vector2{1, 1};
+    // A vertex at most every eight texel rows: the interpolated colour stays within a
+    // rounding step of the filtered one for a smooth ramp.
+    it.perVertex = tex.smoothAlongV &&
+                   gm->widestVGap * std::fabs(it.tiling.y) * static_cast<float>(tex.height) <= 8.0f;
     it.offset = main ? main->offset : Vector2{0, 0};
     it.sampler = textures.Sampler(GlTextures::Repeats(it.tiling.x, it.offset.x),
                                   GlTextures::Repeats(it.tiling.y, it.offset.y));
@@ -390,9 +412,12 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
     }
     dir = dir.Normalized();
     const bool plainBuilt = plainMeshProgram.Id() != 0;
-    for (int p = plainBuilt ? 1 : 0; p >= 0; --p) {
-        const MeshUniforms& u = p ? plainUniforms : meshUniforms;
-        (p ? plainMeshProgram : meshProgram).Use();
+    const GlProgram* programs[3] = {&meshProgram, &plainMeshProgram, &perVertexProgram};
+    const MeshUniforms* uniforms[3] = {&meshUniforms, &plainUniforms, &perVertexUniforms};
+    for (int p = 2; p >= 0; --p) {
+        if (!programs[p]->Id()) continue;
+        const MeshUniforms& u = *uniforms[p];
+        programs[p]->Use();
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
         glUniform1i(u.mainTex, 0);
         glUniform1i(u.ramp, 1);
@@ -401,7 +426,7 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
         glUniform3f(u.ambient, amb.r, amb.g, amb.b);
     }
     const GLuint white = textures.White().id;
-    bool lastPlain = false;  // the textured program is in use
+    int lastProgram = 0;  // the textured program is in use
     glBindSampler(1, textures.ClampSampler());
 
     size_t i = 0;
@@ -413,7 +438,8 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
         while (j < ord.size()) {
             const Item& o = list[ord[j]];
             if (o.mesh != first.mesh || o.tex != first.tex || o.ramp != first.ramp ||
-                o.blend != first.blend || o.sampler != first.sampler)
+                o.blend != first.blend || o.sampler != first.sampler ||
+                o.perVertex != first.perVertex)
                 break;
             ++j;
         }
@@ -422,9 +448,10 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
             lastBlend = first.blend;
         }
         const bool plain = plainBuilt && first.tex == white;
-        if (plain != lastPlain) {
-            (plain ? plainMeshProgram : meshProgram).Use();
-            lastPlain = plain;
+        const int program = plain ? 1 : perVertexDraws(first) ? 2 : 0;
+        if (program != lastProgram) {
+            programs[program]->Use();
+            lastProgram = program;
         }
         if (first.tex != lastTex) {
             glActiveTexture(GL_TEXTURE0);
@@ -454,7 +481,7 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
         glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(j - i));
         ++stats.drawCalls;
-        if (plain) ++stats.untexturedDraws;
+        if (program != 0) ++stats.untexturedDraws;
         stats.instances += static_cast<int>(j - i);
         i = j;
     }
@@ -522,11 +549,20 @@ bool SceneRenderer::buildParticleProgram() {
 
 bool SceneRenderer::CompileDeferred() {
     if (buildParticleProgram()) return true;
+    if (buildPerVertexProgram()) return true;
     if (plainTried) return false;
     plainTried = true;
     // Until it is built (or when it fails) the textured program draws these too, the same.
     if (plainMeshProgram.Build("mesh-plain", MESH_VS, MESH_PLAIN_FS))
         plainUniforms.Find(plainMeshProgram);
+    return true;
+}
+
+bool SceneRenderer::buildPerVertexProgram() {
+    if (perVertexTried) return false;
+    perVertexTried = true;
+    if (perVertexProgram.Build("mesh-per-vertex", perVertexSource().c_str(), MESH_PLAIN_FS))
+        perVertexUniforms.Find(perVertexProgram);
     return true;
 }
 

@@ -43,8 +43,8 @@ class SceneRenderer {
     SceneRenderer(GlTextures& textures, GlMeshes& meshes, RenderStats& stats);
     ~SceneRenderer();
     // Builds what the first frame needs; the particle shader (until the first particle
-    // drawn) and the untextured mesh shader wait for CompileDeferred, so the first frame
-    // comes sooner.
+    // drawn), the untextured mesh shader and the per-vertex one wait for CompileDeferred, so the
+    // first frame comes sooner.
     bool Init();
     // Builds one of the shaders that waited; true when it did some work.
     bool CompileDeferred();
@@ -86,6 +86,7 @@ class SceneRenderer {
         uint8_t blend;  // 0 opaque, 1 alpha, 2 additive
         GLuint sampler;
         bool lit;
+        bool perVertex;    // its texture may be sampled per vertex
         PixelRect screen;  // where it may draw, once surveyed
     };
     struct Instance {
@@ -124,16 +125,20 @@ class SceneRenderer {
         void Find(const GlProgram& program);
     };
     bool buildParticleProgram();
+    bool buildPerVertexProgram();
+    // Until that program is built (or when it fails) the textured one draws these.
+    bool perVertexDraws(const Item& it) const { return it.perVertex && perVertexProgram.Id() != 0; }
 
-    // The mesh shader, and its twin for objects without a texture.
-    GlProgram meshProgram, plainMeshProgram, particleProgram;
-    MeshUniforms meshUniforms, plainUniforms;
+    // The mesh shader, its twin for objects without a texture and the one that samples a
+    // smooth ramp per vertex.
+    GlProgram meshProgram, plainMeshProgram, perVertexProgram, particleProgram;
+    MeshUniforms meshUniforms, plainUniforms, perVertexUniforms;
     GLint pViewProj = -1, pTex = -1;
     GlStreamBuffer instanceStream, particleStream;
     GLuint particleVao = 0, particleIbo = 0;
     size_t particleCapacity = 0;  // quads
     GLuint greyRamp = 0;
-    bool particlesTried = false, plainTried = false;
+    bool particlesTried = false, plainTried = false, perVertexTried = false;
 
     std::vector<Item> items, external;
     std::vector<uint32_t> order, externalOrder;
