@@ -28,7 +28,7 @@ class Renderer {
     // After the first frame: builds, one a call, the shaders it did not need. The next
     // frame is drawn whole: a shader that replaces another may round a colour the other way.
     bool CompileDeferred() {
-        if (!scene.CompileDeferred()) return false;
+        if (!scene.CompileDeferred() && !batch.CompileDeferred()) return false;
         damage.Invalidate();
         return true;
     }

@@ -47,6 +47,17 @@ void main() {
 }
 )";
 
+// Plain colour fills: what PLAIN_FS gives them with the disc's solid middle (exactly white),
+// without the texture fetch that is most of a software rasteriser's work per pixel.
+const char* SOLID_FS = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 const char* GLYPH_FS = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
@@ -134,9 +145,9 @@ UiBatch::~UiBatch() {
 }
 
 bool UiBatch::Init() {
-    static const char* const FS[PROGRAMS] = {PLAIN_FS, GLYPH_FS, SHAPE_FS};
-    static const char* const NAMES[PROGRAMS] = {"ui plain", "ui glyph", "ui shape"};
-    for (int p = 0; p < PROGRAMS; ++p) {
+    static const char* const FS[] = {PLAIN_FS, GLYPH_FS, SHAPE_FS};
+    static const char* const NAMES[] = {"ui plain", "ui glyph", "ui shape"};
+    for (int p = 0; p < SOLID; ++p) {
         if (!programs[p].Build(NAMES[p], UI_VS, FS[p])) return false;
         uViewSize[p] = programs[p].Uniform("uViewSize");
         uTex[p] = programs[p].Uniform("uTex");
@@ -180,6 +191,15 @@ bool UiBatch::Init() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     UploadQuadIndices(MAX_QUADS);
     glBindVertexArray(0);
+    return true;
+}
+
+bool UiBatch::CompileDeferred() {
+    if (solidTried) return false;
+    solidTried = true;
+    // Until it is built (or when it fails) the plain shader draws the fills, the same.
+    if (programs[SOLID].Build("ui solid", UI_VS, SOLID_FS))
+        uViewSize[SOLID] = programs[SOLID].Uniform("uViewSize");
     return true;
 }
 
@@ -271,7 +291,14 @@ void UiBatch::Add(const UiQuad& in) {
     }
     UiQuad q = in;
     if (aligned && !clipQuad(q, clip)) return;
-    if (!q.texture) q.uv[0] = q.uv[1] = q.uv[2] = q.uv[3] = 0.5f;  // the disc's solid middle
+    if (!q.texture) {
+        q.uv[0] = q.uv[1] = q.uv[2] = q.uv[3] = 0.5f;  // the disc's solid middle
+        if (programs[SOLID].Id()) {
+            use(SOLID, 0, 0);
+            emit(q);
+            return;
+        }
+    }
     use(PLAIN, q.texture ? q.texture : disc, 0);
     emit(q);
 }
@@ -341,7 +368,7 @@ void UiBatch::Flush() {
     const GlProgram& prog = programs[program];
     prog.Use();
     glUniform2f(uViewSize[program], static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(uTex[program], 0);
+    if (program != SOLID) glUniform1i(uTex[program], 0);
     if (program == SHAPE) {
         glUniform1i(uMask, 1);
         glActiveTexture(GL_TEXTURE1);

@@ -48,6 +48,8 @@ class UiBatch {
     explicit UiBatch(RenderStats& stats) : stats(stats) {}
     ~UiBatch();
     bool Init();
+    // After the first frame: builds the shader for plain colour fills; true when it did.
+    bool CompileDeferred();
 
     // Starts a pass over a game area of `w` x `h` pixels.
     void Begin(int w, int h);
@@ -63,7 +65,7 @@ class UiBatch {
     void SetCull(PixelRect r) { cull = r; }
 
   private:
-    enum Program { PLAIN, GLYPH, SHAPE, PROGRAMS };
+    enum Program { PLAIN, GLYPH, SHAPE, SOLID, PROGRAMS };
     struct Vertex {
         float pos[2];
         float uv[4];     // main, mask
@@ -78,7 +80,8 @@ class UiBatch {
 
     RenderStats& stats;
     GlProgram programs[PROGRAMS];
-    GLint uViewSize[PROGRAMS] = {-1, -1, -1}, uTex[PROGRAMS] = {-1, -1, -1}, uMask = -1;
+    GLint uViewSize[PROGRAMS] = {-1, -1, -1, -1}, uTex[PROGRAMS] = {-1, -1, -1, -1}, uMask = -1;
+    bool solidTried = false;
     GLuint vao = 0, ibo = 0;
     GlStreamBuffer stream;
     std::vector<Vertex> verts;
