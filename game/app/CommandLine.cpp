@@ -102,9 +102,10 @@ std::string CommandLineHelp() {
         "\n"
         "--trace and --record may not name a file inside the data folder.\n"
         "\n"
-        "The window keeps the last run's record and log in the data folder, for a bug\n"
-        "report: {}/last-run.replay and last-run.log (the run before: last-run.1.replay,\n"
-        "last-run.1.log).\n",
+        "The window keeps its last run's record and log for a bug report, in\n"
+        "  {}/last-run.replay and last-run.log\n"
+        "(the run before as last-run.1.replay and last-run.1.log); --replay plays a\n"
+        "record back.\n",
         joined(AUTOPLAY_MODES), joined(AD_MODES), joined(LOG_LEVELS),
         Engine::ScriptSyntax::MAX_SECONDS, Engine::ScriptSyntax::MAX_SCRIPT_BYTES,
         DefaultDataFolderText());
