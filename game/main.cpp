@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/Runtime.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameApp.h"
@@ -34,8 +33,9 @@ int main(int argc, char** argv) {
         std::fputs(CommandLineHelp().c_str(), stdout);
         return 0;
     }
+    if (!o.replayPath.empty()) return ReplayGame(o);
 #ifdef CATROAD_HAS_WEB
-    if (!o.headless && o.replayPath.empty()) {
+    if (!o.headless) {
         // The browser owns the frame loop: the run outlives main, which returns at once.
         static Engine::WebPlatform web;
         static std::unique_ptr<GameRun> run;
@@ -50,10 +50,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 #endif
-    // This run's engine state: made before the platform and torn down after it, so the game's
-    // threads are joined and its files closed before main returns.
-    Engine::ScopedRuntime runtime;
-    if (!o.replayPath.empty()) return ReplayGame(o);
 #ifdef CATROAD_HAS_DESKTOP
     if (!o.headless) {
         Engine::DesktopPlatform desktop;
