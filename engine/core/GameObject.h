@@ -60,6 +60,9 @@ class GameObject {
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        Component& base = ref;
+        base.updates = OverridesUpdate<T>;
+        base.lateUpdates = OverridesLateUpdate<T>;
         attach(std::move(c));
         return ref;
     }

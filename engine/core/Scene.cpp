@@ -9,10 +9,16 @@ namespace Engine {
 Scene::Scene(std::string n, int index) : name(std::move(n)), buildIndex(index) {
     objects.reserve(1024);
     components.reserve(2048);
+    starting.Reserve(512);
+    updating.Reserve(512);
+    lateUpdating.Reserve(512);
 }
 
 Scene::~Scene() {
     tearingDown = true;
+    starting.Clear();
+    updating.Clear();
+    lateUpdating.Clear();
     // Disable and destroy in reverse creation order, then free.
     for (auto it = components.rbegin(); it != components.rend(); ++it) {
         Component* c = *it;
@@ -79,10 +85,10 @@ void Scene::Refresh(GameObject& root) {
         }
         bool shouldLive = root.ActiveInHierarchy() && c->enabled && !root.destroyed;
         if (shouldLive && !c->live) {
-            c->live = true;
+            goLive(*c);
             c->OnEnable();
         } else if (!shouldLive && c->live) {
-            c->live = false;
+            leaveLive(*c);
             c->OnDisable();
         }
     }
@@ -90,28 +96,37 @@ void Scene::Refresh(GameObject& root) {
         Refresh(root.transform.children[i]->GetGameObject());
 }
 
+void Scene::goLive(Component& c) {
+    c.live = true;
+    if (!c.started) starting.Add(c.creation, c);
+    if (c.updates) updating.Add(c.creation, c);
+    if (c.lateUpdates) lateUpdating.Add(c.creation, c);
+}
+
+void Scene::leaveLive(Component& c) {
+    c.live = false;
+    if (!c.started) starting.Remove(c.creation);
+    if (c.updates) updating.Remove(c.creation);
+    if (c.lateUpdates) lateUpdating.Remove(c.creation);
+}
+
+// Each pass visits the components that existed when it began, in creation order, and checks
+// each one's state when it comes to it: a callback may enable, disable or add others.
 void Scene::RunUpdate() {
-    size_t n = components.size();
-    for (size_t i = 0; i < n && i < components.size(); ++i) {
-        Component* c = components[i];
-        if (c->live && !c->started) {
-            c->started = true;
-            c->Start();
-        }
-    }
-    n = components.size();
-    for (size_t i = 0; i < n && i < components.size(); ++i) {
-        Component* c = components[i];
-        if (c->live && c->started) c->Update();
-    }
+    starting.Walk(created, [this](Component& c) {
+        c.started = true;
+        starting.Remove(c.creation);
+        c.Start();
+    });
+    updating.Walk(created, [](Component& c) {
+        if (c.started) c.Update();
+    });
 }
 
 void Scene::RunLateUpdate() {
-    size_t n = components.size();
-    for (size_t i = 0; i < n && i < components.size(); ++i) {
-        Component* c = components[i];
-        if (c->live && c->started) c->LateUpdate();
-    }
+    lateUpdating.Walk(created, [](Component& c) {
+        if (c.started) c.LateUpdate();
+    });
 }
 
 void Scene::removeRoot(Transform& t) {
@@ -128,7 +143,7 @@ void Scene::markDestroyed(GameObject& obj) {
 void Scene::teardown(GameObject& obj) {
     for (auto& c : obj.components) {
         if (c->live) {
-            c->live = false;
+            leaveLive(*c);
             c->OnDisable();
         }
         if (c->awoken && !c->destroyed) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/OrderedComponents.h"
 
 namespace Engine {
 
@@ -54,7 +55,13 @@ class Scene {
         visit(t.GetGameObject());
         for (size_t i = 0; i < t.Children().size(); ++i) walk(*t.Children()[i], visit);
     }
-    void registerComponent(Component& c) { components.push_back(&c); }
+    void registerComponent(Component& c) {
+        c.creation = created++;
+        components.push_back(&c);
+    }
+    // A component that goes live joins the walks it takes part in; leaving, it quits them.
+    void goLive(Component& c);
+    void leaveLive(Component& c);
     void addRoot(Transform& t) { roots.push_back(&t); }
     void removeRoot(Transform& t);
     void markDestroyed(GameObject& obj);
@@ -66,6 +73,11 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Transform*> roots;
     std::vector<Component*> components;  // creation order = update order
+    std::uint64_t created = 0;
+    // Live components: those not started yet, and those whose type updates or late-updates.
+    OrderedComponents starting;
+    OrderedComponents updating;
+    OrderedComponents lateUpdating;
     std::vector<GameObject*> pendingDestroy;
     bool tearingDown = false;
 };

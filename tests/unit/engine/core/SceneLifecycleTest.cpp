@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,128 @@ TEST_F(SceneLifecycle, AsyncLoadReplacesTheSceneNextFrame) {
     EXPECT_EQ(GameObject::Find("old"), nullptr);
     EXPECT_NE(GameObject::Find("fresh"), nullptr);
     EXPECT_EQ(events, (std::vector<std::string>{"old.OnDisable", "old.OnDestroy"}));
+}
+
+// A callback that enables, disables or adds components while a frame walks them: each pass
+// still goes in creation order and looks at every component's state when it reaches it.
+struct Actor : Probe {
+    using Probe::Probe;
+    std::function<void()> onStart;
+    std::function<void()> onUpdate;
+    void Start() override {
+        Probe::Start();
+        if (onStart) onStart();
+    }
+    void Update() override {
+        Probe::Update();
+        if (onUpdate) onUpdate();
+    }
+};
+
+struct Cast {
+    Actor* a;  // made first, started
+    Actor* b;  // made second, started
+};
+
+struct WalkCase {
+    const char* name;
+    // Runs after a and b have had their first frame; events are cleared after it.
+    std::function<void(Cast&)> setUp;
+    std::vector<std::string> frame;  // the next frame's events
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SceneWalk : public SceneLifecycle, public ::testing::WithParamInterface<WalkCase> {};
+
+Actor& makeActor(const char* tag) {
+    return GameObject::Create(tag).AddComponent<Actor>(tag);
+}
+
+TEST_P(SceneWalk, EachPassSeesTheStateACallbackLeft) {
+    Cast cast{&makeActor("a"), &makeActor("b")};
+    GameLoop::Frame(1.0f / 45);
+    GetParam().setUp(cast);
+    events.clear();
+    GameLoop::Frame(1.0f / 45);
+    EXPECT_EQ(events, GetParam().frame);
+}
+
+const WalkCase WALK_CASES[] = {
+    {"EnablingALaterOneUpdatesItThisFrame",
+     [](Cast& c) {
+         c.b->SetEnabled(false);
+         c.a->onUpdate = [b = c.b] { b->SetEnabled(true); };
+     },
+     {"a.Update", "b.OnEnable", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+    {"EnablingAnEarlierOneWaitsForTheNextPass",
+     [](Cast& c) {
+         c.a->SetEnabled(false);
+         c.b->onUpdate = [a = c.a] { a->SetEnabled(true); };
+     },
+     {"b.Update", "a.OnEnable", "a.LateUpdate", "b.LateUpdate"}},
+    {"DisablingALaterOneSkipsIt",
+     [](Cast& c) { c.a->onUpdate = [b = c.b] { b->SetEnabled(false); }; },
+     {"a.Update", "b.OnDisable", "a.LateUpdate"}},
+    {"OffAndOnAgainIsStillVisitedOnce",
+     [](Cast& c) {
+         c.a->onUpdate = [a = c.a] {
+             a->SetEnabled(false);
+             a->SetEnabled(true);
+         };
+     },
+     {"a.Update", "a.OnDisable", "a.OnEnable", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+    {"ANewComponentStartsNextFrame",
+     [](Cast& c) { c.a->onUpdate = [] { GameObject::Create("n").AddComponent<Probe>("n"); }; },
+     {"a.Update", "n.Awake", "n.OnEnable", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+    {"DestroyedThisFrameStillUpdates",
+     [](Cast& c) { c.a->onUpdate = [b = c.b] { GameObject::Destroy(b->GetGameObject()); }; },
+     {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "b.OnDisable", "b.OnDestroy"}},
+    {"AStartEnablingALaterNewOneStartsItToo",
+     [](Cast&) {
+         Actor& x = makeActor("x");
+         Actor& y = makeActor("y");
+         y.SetEnabled(false);
+         x.onStart = [&y] { y.SetEnabled(true); };
+     },
+     {"x.Start", "y.OnEnable", "y.Start", "a.Update", "b.Update", "x.Update", "y.Update",
+      "a.LateUpdate", "b.LateUpdate", "x.LateUpdate", "y.LateUpdate"}},
+    {"AStartEnablingAnEarlierNewOneLeavesItForNextFrame",
+     [](Cast&) {
+         Actor& x = makeActor("x");
+         Actor& y = makeActor("y");
+         x.SetEnabled(false);
+         y.onStart = [&x] { x.SetEnabled(true); };
+     },
+     {"y.Start", "x.OnEnable", "a.Update", "b.Update", "y.Update", "a.LateUpdate", "b.LateUpdate",
+      "y.LateUpdate"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Callbacks, SceneWalk, ::testing::ValuesIn(WALK_CASES),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A frame calls only the hooks a type overrides, found through any class in between.
+struct LateOnly : Component {
+    void LateUpdate() override { events.push_back("late.LateUpdate"); }
+};
+struct UpdatingBase : Component {
+    void Update() override { events.push_back("base.Update"); }
+};
+struct Derived : UpdatingBase {};
+
+TEST_F(SceneLifecycle, FrameFindsTheHooksATypeOverrides) {
+    static_assert(!OverridesUpdate<Component> && !OverridesLateUpdate<Component>);
+    static_assert(OverridesLateUpdate<LateOnly> && !OverridesUpdate<LateOnly>);
+    static_assert(OverridesUpdate<Derived> && !OverridesLateUpdate<Derived>);
+    GameObject& o = GameObject::Create("o");
+    o.AddComponent<LateOnly>();
+    o.AddComponent<Derived>();
+    GameLoop::Frame(1.0f / 45);
+    EXPECT_EQ(events, (std::vector<std::string>{"base.Update", "late.LateUpdate"}));
 }
 
 }  // namespace
