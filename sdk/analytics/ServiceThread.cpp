@@ -93,6 +93,8 @@ void ServiceThread::SetHeld(bool hold) {
 bool ServiceThread::RunHeld(double maxSeconds) {
     std::unique_lock lock(mutex);
     if (runner == Runner::LaterFrame) return laterFramePending == 0 && !busy;
+    // Most frames have nothing queued: waking the thread would only put it back to sleep.
+    if (tasks.empty() && !busy) return true;
     releasing = true;
     wake.notify_all();
     auto limit = std::chrono::duration<double>(maxSeconds > 0 ? maxSeconds : 0);
