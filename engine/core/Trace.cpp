@@ -16,17 +16,18 @@ bool Trace::Enabled() {
 }
 
 void Trace::Emit(std::string_view ev, nlohmann::json fields) {
-    if (!sink()) return;
-    nlohmann::json line = nlohmann::json::object();
-    line["frame"] = Time::FrameCount();
+    const Sink& out = sink();
+    if (!out) return;
+    // The caller's object becomes the line, not a copy of it; a field of the same name as one
+    // of these three wins, as it always has.
+    if (!fields.is_object()) fields = nlohmann::json::object();
+    fields.emplace("frame", Time::FrameCount());
     // Simulated seconds, rounded to the millisecond so traces diff cleanly.
-    line["t"] =
-        static_cast<double>(static_cast<int64_t>(Time::RealtimeSinceStartup() * 1000.0 + 0.5)) /
-        1000.0;
-    line["ev"] = ev;
-    if (fields.is_object())
-        for (auto& [k, v] : fields.items()) line[k] = v;
-    sink()(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    fields.emplace("t", static_cast<double>(
+                            static_cast<int64_t>(Time::RealtimeSinceStartup() * 1000.0 + 0.5)) /
+                            1000.0);
+    fields.emplace("ev", ev);
+    out(fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void Trace::SetSink(Sink s) {
