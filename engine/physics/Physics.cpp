@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HierarchyOrder.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -20,44 +21,12 @@ State& state() {
     return Runtime::Current().Contacts();
 }
 
-int depthOf(const Transform* t) {
-    int d = 0;
-    for (; t->Parent(); t = t->Parent()) ++d;
-    return d;
-}
-// Position of `t` among its siblings (or among its scene's roots).
-size_t indexAmongSiblings(const Transform& t) {
-    const auto& sib = t.Parent() ? t.Parent()->Children() : t.GetGameObject().GetScene().Roots();
-    return static_cast<size_t>(std::find(sib.begin(), sib.end(), &t) - sib.begin());
-}
-// True when `a` comes before `b` in a depth-first walk of the scene.
-bool visitedBefore(const Transform* a, const Transform* b) {
-    const int depthA = depthOf(a), depthB = depthOf(b);
-    int da = depthA, db = depthB;
-    while (da > db) {
-        a = a->Parent();
-        --da;
-    }
-    while (db > da) {
-        b = b->Parent();
-        --db;
-    }
-    if (a == b) return depthA < depthB;  // an ancestor comes before its descendants
-    while (a->Parent() != b->Parent()) {
-        a = a->Parent();
-        b = b->Parent();
-    }
-    if (!a->Parent() && &a->GetGameObject().GetScene() != &b->GetGameObject().GetScene())
-        return &a->GetGameObject().GetScene() < &b->GetGameObject().GetScene();
-    return indexAmongSiblings(*a) < indexAmongSiblings(*b);
-}
-
 // Brings the registry into walk order and refreshes who carries a body; only after a change.
 void sortRegistry(State& s) {
     for (Entry& e : s.registered)
         e.hasBody = e.collider->GetGameObject().GetComponent<Rigidbody>() != nullptr;
     std::sort(s.registered.begin(), s.registered.end(), [](const Entry& x, const Entry& y) {
-        return visitedBefore(&x.collider->GetTransform(), &y.collider->GetTransform());
+        return VisitedBefore(x.collider->GetTransform(), y.collider->GetTransform());
     });
     s.dirty = false;
     s.sortedAtOrder = Transform::OrderVersion();

@@ -3,8 +3,17 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Engine {
+
+void Canvas::OnEnable() {
+    EventSystem::CanvasEnabled(*this);
+}
+
+void Canvas::OnDisable() {
+    EventSystem::CanvasDisabled(*this);
+}
 
 float Canvas::ScaleFactor() const {
     float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());

@@ -26,6 +26,9 @@ class Canvas : public Component {
     Vector2 ScreenToCanvas(Vector2 screenPixels) const;
     Vector2 CanvasToScreen(Vector2 canvasPoint) const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
     Vector2 reference{1080, 1920};
     float match = 0.5f;

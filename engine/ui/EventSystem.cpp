@@ -1,8 +1,11 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/core/HierarchyOrder.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -44,12 +47,23 @@ T* handlerOf(GameObject* o) {
     return nullptr;
 }
 
-void collectCanvases(Scene& scene, std::vector<Canvas*>& out) {
-    out.clear();
-    scene.Walk([&](GameObject& o) {
-        if (auto* c = o.GetComponent<Canvas>())
-            if (c->IsActiveAndEnabled()) out.push_back(c);
-    });
+// The active scene's enabled canvases in the order a walk of it finds them, the first canvas
+// of each object only.
+void collectCanvases(Scene& scene, State& s) {
+    if (s.canvasesChanged || s.canvasesSortedAt != Transform::OrderVersion()) {
+        std::sort(s.enabledCanvases.begin(), s.enabledCanvases.end(),
+                  [](const Canvas* a, const Canvas* b) {
+                      return VisitedBefore(a->GetTransform(), b->GetTransform());
+                  });
+        s.canvasesChanged = false;
+        s.canvasesSortedAt = Transform::OrderVersion();
+    }
+    s.canvases.clear();
+    for (Canvas* c : s.enabledCanvases) {
+        GameObject& o = c->GetGameObject();
+        if (&o.GetScene() == &scene && c->IsActiveAndEnabled() && o.GetComponent<Canvas>() == c)
+            s.canvases.push_back(c);
+    }
 }
 
 PointerArea* topKeyArea(Scene& scene) {
@@ -66,8 +80,7 @@ GameObject* EventSystem::Raycast(Vector2 screenPos) {
     Scene* scene = SceneManager::ActiveScene();
     if (!scene) return nullptr;
     State& s = state();
-    if (s.canvases.capacity() < 8) s.canvases.reserve(8);
-    collectCanvases(*scene, s.canvases);
+    collectCanvases(*scene, s);
     GameObject* best = nullptr;
     int bestOrder = -1 << 30;
     for (Canvas* c : s.canvases) {
@@ -79,6 +92,22 @@ GameObject* EventSystem::Raycast(Vector2 screenPos) {
         }
     }
     return best;
+}
+
+void EventSystem::CanvasEnabled(Canvas& canvas) {
+    State& s = state();
+    if (s.enabledCanvases.capacity() < 8) {
+        s.enabledCanvases.reserve(8);
+        s.canvases.reserve(8);
+    }
+    s.enabledCanvases.push_back(&canvas);
+    s.canvasesChanged = true;
+}
+
+void EventSystem::CanvasDisabled(Canvas& canvas) {
+    State& s = state();
+    auto& list = s.enabledCanvases;
+    list.erase(std::remove(list.begin(), list.end(), &canvas), list.end());  // keeps the order
 }
 
 void EventSystem::ProcessFrame() {

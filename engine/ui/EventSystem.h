@@ -7,6 +7,7 @@ namespace Engine {
 
 class GameObject;
 class Button;
+class Canvas;
 class PointerArea;
 
 class EventSystem {
@@ -14,6 +15,9 @@ class EventSystem {
     static void ProcessFrame();
     // The topmost object under a screen point that catches hits, or nullptr.
     static GameObject* Raycast(Vector2 screenPos);
+    // A canvas takes hits while it is enabled (its OnEnable and OnDisable tell).
+    static void CanvasEnabled(Canvas& canvas);
+    static void CanvasDisabled(Canvas& canvas);
 };
 
 }  // namespace Engine

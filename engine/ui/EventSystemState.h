@@ -15,7 +15,10 @@ struct EventSystemState {
     GameObject* pressedButtonObj = nullptr;
     PointerArea* pressedArea = nullptr;
     PointerArea* keyArea = nullptr;
-    std::vector<Canvas*> canvases;
+    std::vector<Canvas*> enabledCanvases;  // in hierarchy order once sorted
+    bool canvasesChanged = false;
+    unsigned long canvasesSortedAt = 0;  // Transform::OrderVersion() of the last sort
+    std::vector<Canvas*> canvases;       // this raycast's
 };
 
 }  // namespace Engine
