@@ -23,17 +23,19 @@ Vector3 Transform::Position() const {
     return parent ? parent->LocalToWorldMatrix().MultiplyPoint(localPosition) : localPosition;
 }
 
-void Transform::SetPosition(Vector3 world) {
-    localPosition = parent ? parent->InverseTransformPoint(world) : world;
+void Transform::SetPosition(Vector3 worldPosition) {
+    localPosition = parent ? parent->InverseTransformPoint(worldPosition) : worldPosition;
+    moved();
 }
 
 Quaternion Transform::Rotation() const {
     return parent ? (parent->Rotation() * localRotation).Normalized() : localRotation;
 }
 
-void Transform::SetRotation(Quaternion world) {
-    localRotation =
-        parent ? (parent->Rotation().Inverse() * world).Normalized() : world.Normalized();
+void Transform::SetRotation(Quaternion worldRotation) {
+    localRotation = parent ? (parent->Rotation().Inverse() * worldRotation).Normalized()
+                           : worldRotation.Normalized();
+    moved();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -41,8 +43,17 @@ Vector3 Transform::LossyScale() const {
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    if (worldStale) {
+        Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+        world = parent ? parent->LocalToWorldMatrix() * local : local;
+        worldStale = false;
+    }
+    return world;
+}
+
+void Transform::markMoved() {
+    worldStale = true;
+    for (Transform* c : children) c->moved();
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -63,6 +74,7 @@ void Transform::detach() {
     } else {
         owner->GetScene().removeRoot(*this);
     }
+    moved();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -86,6 +98,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                       ps.z != 0 ? ws.z / ps.z : ws.z};
     }
+    moved();
     owner->GetScene().Refresh(*owner);
 }
 

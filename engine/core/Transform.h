@@ -18,18 +18,30 @@ class Transform {
     GameObject& GetGameObject() const { return *owner; }
 
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 p) { localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition = p;
+        moved();
+    }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion q) { localRotation = q.Normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation = q.Normalized();
+        moved();
+    }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) {
+        localRotation = Quaternion::Euler(e);
+        moved();
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 s) { localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale = s;
+        moved();
+    }
 
     Vector3 Position() const;
-    void SetPosition(Vector3 world);
+    void SetPosition(Vector3 worldPosition);
     Quaternion Rotation() const;
-    void SetRotation(Quaternion world);
+    void SetRotation(Quaternion worldRotation);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 LossyScale() const;
@@ -48,6 +60,7 @@ class Transform {
     void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
     void Rotate(Vector3 eulerDelta) {
         localRotation = (localRotation * Quaternion::Euler(eulerDelta)).Normalized();
+        moved();
     }
     void LookAt(Vector3 worldTarget, Vector3 up = Vector3::Up());
 
@@ -69,6 +82,13 @@ class Transform {
     friend class GameObject;
     friend class Scene;
     void detach();
+    // The pose in the world changed: the cached matrices of this transform and of everything
+    // below it are stale. A stale transform's children are stale too (a matrix is only ever
+    // built after its parent's), so marking stops at one that already is.
+    void moved() {
+        if (!worldStale) markMoved();
+    }
+    void markMoved();
 
     GameObject* owner;
     Transform* parent = nullptr;
@@ -76,6 +96,9 @@ class Transform {
     Vector3 localPosition{};
     Quaternion localRotation{};
     Vector3 localScale{1, 1, 1};
+    // LocalToWorldMatrix, kept while nothing above or at this transform moves.
+    mutable Matrix4x4 world;
+    mutable bool worldStale = true;
 };
 
 }  // namespace Engine
