@@ -235,6 +235,7 @@ void WindowedPlatform::Present() {
     report(scene);
     // What the first frame could do without is built once it is on screen.
     if (firstReported) renderer->CompileDeferred();
+    freed.TrimIfGrown(backEnd->Seconds());
     int fps = Time::TargetFrameRate();
     if (fps <= 0) fps = 60;
     // Hidden, nothing is drawn: wake less often.

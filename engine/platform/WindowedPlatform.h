@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/platform/FrameRenderer.h"
+#include "engine/platform/FreedMemory.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformBackEnd.h"
 #include "engine/platform/PointerRouter.h"
@@ -96,6 +97,7 @@ class WindowedPlatform : public Platform, private PlatformEvents {
     bool quit = false;
     bool hidden = false;
     bool checkRedraw = false;  // each screenshot's frame is compared with a whole redraw
+    FreedMemory freed;         // what the driver frees after its builds goes back to the system
 
     // The finger: the first touch down is the finger until it lifts; the mouse waits.
     bool touchDown = false;

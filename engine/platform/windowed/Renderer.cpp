@@ -23,6 +23,18 @@ bool Renderer::Init() {
     return true;
 }
 
+bool Renderer::CompileDeferred() {
+    if (scene.CompileDeferred() || batch.CompileDeferred()) {
+        damage.Invalidate();
+        return true;
+    }
+    if (!compilerReleased) {
+        compilerReleased = true;
+        glReleaseShaderCompiler();
+    }
+    return false;
+}
+
 void Renderer::LoadFont() {
     if (fontTried) return;
     fontTried = true;

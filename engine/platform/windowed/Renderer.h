@@ -27,11 +27,9 @@ class Renderer {
     bool Init();
     // After the first frame: builds, one a call, the shaders it did not need. The next
     // frame is drawn whole: a shader that replaces another may round a colour the other way.
-    bool CompileDeferred() {
-        if (!scene.CompileDeferred() && !batch.CompileDeferred()) return false;
-        damage.Invalidate();
-        return true;
-    }
+    // Once every shader is built, the driver may drop its compiler (Mesa frees the GLSL
+    // built-in function library, about 6 MB, which it builds even for cached shaders).
+    bool CompileDeferred();
     // Loads the UI font from the resources: the shipped cut-down "Font/catroad-gothic", or
     // the full IPA P Gothic ("Font/ipagp") when a player has put it there to replace it;
     // warns once when there is none.
@@ -68,6 +66,7 @@ class Renderer {
     std::vector<PixelRect> wholeFrame{PixelRect{}};
     bool partial = false;
     bool fontTried = false;
+    bool compilerReleased = false;
     int64_t frames = 0;
 };
 
