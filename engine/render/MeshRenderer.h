@@ -27,6 +27,10 @@ class MeshRenderer : public Component {
 
     bool castShadow = false;
     bool receiveLight = true;
+    // This renderer's own shade and part of the main texture, on top of the material's:
+    // renderers of one mesh and one shared material are still drawn together.
+    Color tint = Color::White();
+    Vector2 uvScale{1, 1}, uvOffset{0, 0};
 
   private:
     std::shared_ptr<Engine::Mesh> mesh;

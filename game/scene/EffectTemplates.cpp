@@ -45,19 +45,19 @@ std::shared_ptr<Engine::Material> backdropMaterial(const char* texture, bool tra
     return mat;
 }
 
-// One band of the backdrop. Bands of one material share it, so one "_Target" retints all;
-// a band's own look (how far its image is shifted and stretched, how dark) is in its mesh.
-void addLayer(const char* name, Engine::GameObject& root, Engine::Vector2 size, float y, float z,
-              std::shared_ptr<Engine::Material> mat, float uScale = 1, float uShift = 0,
-              Engine::Color shade = Engine::Color::White(), int rows = 1) {
+// One band of the backdrop, `size` wide and high. Bands of one material share it, so one
+// "_Target" retints all; a band's own look (how far its image is shifted and stretched, how
+// dark) is on its renderer, so bands of one mesh are drawn together.
+Engine::MeshRenderer& addLayer(const char* name, Engine::GameObject& root,
+                               std::shared_ptr<Engine::Mesh> mesh, Engine::Vector2 size, float y,
+                               float z, std::shared_ptr<Engine::Material> mat) {
     Engine::GameObject& obj = Engine::GameObject::Create(name, root);
     obj.GetTransform().SetLocalPosition({0, y, z});
-    auto mesh = Engine::Mesh::Quad(size, rows);
-    for (Engine::Vector2& uv : mesh->uvs) uv.x = uv.x * uScale + uShift;
-    mesh->colors.assign(mesh->positions.size(), shade);
-    auto& r = obj.AddComponent<Engine::MeshRenderer>(mesh, nullptr);
+    obj.GetTransform().SetLocalScale({size.x, size.y, 1});
+    auto& r = obj.AddComponent<Engine::MeshRenderer>(std::move(mesh), nullptr);
     r.SetSharedMaterial(std::move(mat));
     r.receiveLight = false;
+    return r;
 }
 
 }  // namespace
@@ -167,12 +167,17 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     hills->SetTextureScale("_MainTex", {4, 1});
     // In bands of four of the gradient's rows: the renderer then shades the sky per vertex,
     // the same picture without a texture fetch for every pixel.
-    addLayer("BgParts_Bottom", bg, {80, 44}, 0.0f, 0.6f, sky, 1, 0, Engine::Color::White(), 64);
+    addLayer("BgParts_Bottom", bg, Engine::Mesh::Quad({1, 1}, 64), {80, 44}, 0.0f, 0.6f, sky);
     // Leafy rows in the sky's hue; the far one paler and shifted against the near one, so
-    // the two read as two rows.
-    addLayer("BgParts_Middle", bg, {80, 12}, -3.6f, 0.4f, hills, 10.0f / 12.0f, 0.37f,
-             {1.0f, 1.05f, 0.98f, 1});
-    addLayer("BgParts_Top", bg, {80, 10}, -1.4f, 0.2f, hills, 1, 0, {0.86f, 1.0f, 0.84f, 1});
+    // the two read as two rows. One mesh for both: one draw, each row still moves alone.
+    auto hillRow = Engine::Mesh::Quad({1, 1});
+    Engine::MeshRenderer& middle =
+        addLayer("BgParts_Middle", bg, hillRow, {80, 12}, -3.6f, 0.4f, hills);
+    middle.uvScale = {10.0f / 12.0f, 1};
+    middle.uvOffset = {0.37f, 0};
+    middle.tint = {1, 1, 0.98f, 1};
+    Engine::MeshRenderer& top = addLayer("BgParts_Top", bg, hillRow, {80, 10}, -1.4f, 0.2f, hills);
+    top.tint = {0.86f, 1, 0.84f, 1};
     if (BlockColorController* colors = manager.BlockColorController) {
         colors->matBackground = sky;
         colors->matBackgroundAlpha = hills;

@@ -103,7 +103,7 @@ TEST_F(Damage, WhatChangesThePictureEverywhereRedrawsItWhole) {
         int w, h;
     };
     auto bigger = base;
-    bigger[1] = {2, {0, 0, 500, 700}};  // more than half the area: one whole pass
+    bigger[1] = {2, {0, 0, 520, 900}};  // nearly all of the area: one whole pass
     const Case cases[] = {
         {"the camera moved", base, 8, W, H},
         {"something appeared", {{1, SKY}, {2, CAT}, {3, COIN}, {4, COIN}}, 7, W, H},
@@ -117,6 +117,11 @@ TEST_F(Damage, WhatChangesThePictureEverywhereRedrawsItWhole) {
         const std::vector<PixelRect> whole{PixelRect{0, 0, c.w, c.h}};
         EXPECT_EQ(regions, whole);
     }
+    // Over half of it, as the bonus streak's band is, is still redrawn as a part.
+    auto band = base;
+    band[2] = {3, {0, 260, W, 780}};  // the coin's old place lies inside
+    frame(d, base);
+    EXPECT_EQ(frame(d, band), std::vector<PixelRect>{grown(band[2].where).Intersect(SKY)});
     frame(d, base);
     d.Invalidate();  // the window system lost the picture
     EXPECT_EQ(frame(d, base), std::vector<PixelRect>{SKY});

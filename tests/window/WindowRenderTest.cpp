@@ -343,6 +343,58 @@ TEST_F(WindowRender, TheBackdropIsDrawnBehindAndUntexturedObjectsLookTheSameWith
     EXPECT_LE(worst, 1);
 }
 
+// Two bands of one mesh and one shared material, each with its own shade and part of a
+// vertical gradient (white at the top, darker down), as the backdrop's hill rows are.
+void buildBandsScene(Scene&) {
+    GameObject& camObj = GameObject::Create("MainCamera");
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.fieldOfView = 40;
+    cam.backgroundColor = SKY;
+    auto mat = std::make_shared<Material>("Unlit");
+    mat->SetTexture("_MainTex", "Background/Texture/BgGradient");
+    // The material's own tiling and offset apply after each band's: v = band v / 2 + 1/2.
+    mat->SetTextureScale("_MainTex", {1, 0.5f});
+    mat->SetTextureOffset("_MainTex", {0, 0.5f});
+    mat->transparent = true;
+    auto mesh = Mesh::Quad({1, 1});
+    struct Band {
+        const char* name;
+        float x;
+        Color tint;
+        float v;
+    };
+    for (const Band& b : {Band{"Reddish", -2.5f, {1, 0.5f, 0.5f, 1}, 0.8f},
+                          Band{"Bluish", 2.5f, {0.5f, 0.5f, 1, 1}, 0.2f}}) {
+        GameObject& o = GameObject::Create(b.name);
+        o.GetTransform().SetPosition({b.x, 0, 10});
+        o.GetTransform().SetLocalScale({4, 4, 1});
+        auto& r = o.AddComponent<MeshRenderer>(mesh, mat);
+        r.receiveLight = false;
+        r.tint = b.tint;
+        r.uvScale = {1, 0};  // one row of the gradient across the band
+        r.uvOffset = {0, b.v};
+    }
+}
+
+TEST_F(WindowRender, BandsOfOneMeshAndMaterialAreOneDrawEachWithItsOwnShadeAndPart) {
+    SceneManager::Register(2, "BandsTest", buildBandsScene);
+    SceneManager::LoadScene(2);
+    frames(2);
+    platform->RedrawWhole();
+    Png p = shot("render_bands.png");
+    ASSERT_TRUE(p.px) << "no screenshot";
+    EXPECT_EQ(platform->DrawCalls(), 1);
+    EXPECT_EQ(platform->LastFrameStats().instances, 2);
+    // The reddish band reads the gradient at v 0.9 (0.994 grey), the bluish one at v 0.6
+    // (0.930); the other order of the two tilings would give 0.944 and 0.856.
+    const int y = HEIGHT / 2;
+    EXPECT_TRUE(near(p.At(WIDTH / 2 - 60, y), {0.994f, 0.497f, 0.497f, 1}, 4))
+        << describe(p.At(WIDTH / 2 - 60, y));
+    EXPECT_TRUE(near(p.At(WIDTH / 2 + 60, y), {0.465f, 0.465f, 0.930f, 1}, 4))
+        << describe(p.At(WIDTH / 2 + 60, y));
+    EXPECT_TRUE(near(p.At(WIDTH / 2, y), SKY, 2)) << "the bands are apart";
+}
+
 TEST_F(WindowRender, SteadyFramesDoNotAllocate) {
     if (!AllocCounter::Installed()) GTEST_SKIP() << "allocation hook not linked";
     frames(60);  // textures, glyphs, particles at capacity

@@ -105,8 +105,9 @@ void FrameDamage::End() {
             damage(a.where);
             damage(b.where);
         }
-        // Most of the picture: one whole pass is cheaper than several.
-        if (Area() * 2 > Whole().Area()) {
+        // Nearly all of the picture: one whole pass is cheaper than several. Below that a
+        // pass over part of it costs its share (the bonus streak alone damages over half).
+        if (Area() * 5 > Whole().Area() * 4) {
             regions.clear();
             regions.push_back(Whole());
         }

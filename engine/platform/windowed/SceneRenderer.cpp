@@ -288,7 +288,8 @@ bool SceneRenderer::makeItem(const MeshRenderer& r, const Matrix4x4& world, int 
     const Material& m = r.SharedMaterial();
     it.mesh = gm;
     it.world = world;
-    it.color = m.GetColor();
+    const Color c = m.GetColor();
+    it.color = {c.r * r.tint.r, c.g * r.tint.g, c.b * r.tint.b, c.a * r.tint.a};
     it.layer = layer;
     it.queue = m.renderQueue;
     it.target = m.GetFloat("_Target", 0);
@@ -296,12 +297,15 @@ bool SceneRenderer::makeItem(const MeshRenderer& r, const Matrix4x4& world, int 
     const TextureSlot* main = m.GetTexture("_MainTex");
     const GlTexture& tex = main ? textures.Get(main->path) : textures.White();
     it.tex = tex.id;
-    it.tiling = main ? main->tiling : Vector2{1, 1};
+    // The renderer's part of the texture first, then the material's tiling and offset.
+    const Vector2 tiling = main ? main->tiling : Vector2{1, 1};
+    it.tiling = {r.uvScale.x * tiling.x, r.uvScale.y * tiling.y};
     // A vertex at most every eight texel rows: the interpolated colour stays within a
     // rounding step of the filtered one for a smooth ramp.
     it.perVertex = tex.smoothAlongV &&
                    gm->widestVGap * std::fabs(it.tiling.y) * static_cast<float>(tex.height) <= 8.0f;
-    it.offset = main ? main->offset : Vector2{0, 0};
+    const Vector2 offset = main ? main->offset : Vector2{0, 0};
+    it.offset = {r.uvOffset.x * tiling.x + offset.x, r.uvOffset.y * tiling.y + offset.y};
     it.sampler = textures.Sampler(GlTextures::Repeats(it.tiling.x, it.offset.x),
                                   GlTextures::Repeats(it.tiling.y, it.offset.y));
     const std::string& sh = m.Shader();

@@ -128,7 +128,8 @@ void UiRenderer::walk(GameObject& o, const WalkState& parent, const Matrix4x4& p
             if (FrameDamage* d = survey) {
                 // Rare (the flying coin): wherever it is, a change redraws the frame.
                 DrawKey k;
-                k.Add(mr).Add(m3d.m).Add(s.alpha).Add(mr->GetMesh().get());
+                k.Add(mr).Add(m3d.m).Add(s.alpha).Add(mr->GetMesh().get()).Add(mr->tint);
+                k.Add(mr->uvScale).Add(mr->uvOffset);
                 k.Add(mr->GetMesh() ? mr->GetMesh()->version : 0u);
                 const Material& m = mr->SharedMaterial();
                 k.Add(m.GetColor()).Add(m.GetFloat("_Target", 0)).Add(m.renderQueue);
