@@ -171,6 +171,11 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     // Leafy rows in the sky's hue; the far one paler and shifted against the near one, so
     // the two read as two rows. One mesh for both: one draw, each row still moves alone.
     auto hillRow = Engine::Mesh::Quad({1, 1});
+    for (size_t i = 0; i < hillRow->uvs.size(); ++i)
+        if (hillRow->uvs[i].y == 1) {
+            hillRow->uvs[i].y = 1 - HILL_CLEAR_TOP;
+            hillRow->positions[i].y = 0.5f - HILL_CLEAR_TOP;
+        }
     Engine::MeshRenderer& middle =
         addLayer("BgParts_Middle", bg, hillRow, {80, 12}, -3.6f, 0.4f, hills);
     middle.uvScale = {10.0f / 12.0f, 1};

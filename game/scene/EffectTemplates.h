@@ -19,6 +19,11 @@ namespace GameScene::SceneContent {
 // The backdrop stands this far ahead of the camera, square to its view.
 constexpr float BACKDROP_DISTANCE = 30.0f;
 
+// The top this share of the hill image is empty sky. The hill bands leave it out, so its
+// see-through pixels are not shaded at all (a little below the first hill texel, so the
+// filtering at the cut reads only empty texels).
+constexpr float HILL_CLEAR_TOP = 30.0f / 128.0f;
+
 // Burst of one chain level (0, 1, 2): more, bigger and warmer sparks for longer chains.
 Engine::Prefab MakeJustBurstPrefab(int level);
 

@@ -39,6 +39,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "game/scene/EffectTemplates.h"
 #include "sdk/ad_network/AdOverlay.h"
 #include "sdk/ad_network/LocalAdNetwork.h"
 
@@ -393,6 +394,22 @@ TEST_F(WindowRender, BandsOfOneMeshAndMaterialAreOneDrawEachWithItsOwnShadeAndPa
     EXPECT_TRUE(near(p.At(WIDTH / 2 + 60, y), {0.465f, 0.465f, 0.930f, 1}, 4))
         << describe(p.At(WIDTH / 2 + 60, y));
     EXPECT_TRUE(near(p.At(WIDTH / 2, y), SKY, 2)) << "the bands are apart";
+}
+
+// What the hill bands leave out of their image is see-through there, filtering included:
+// leaving it out changes no pixel.
+TEST(HillImage, TheRowsTheHillBandsLeaveOutAreEmpty) {
+    const Png img = load(std::string(CATROAD_RESOURCES) + "/Background/Texture/BgParts_Top.png");
+    ASSERT_TRUE(img.px) << "no hill image";
+    // A pixel just above the cut filters the row under it too.
+    const int rows = static_cast<int>(std::ceil(GameScene::SceneContent::HILL_CLEAR_TOP *
+                                                static_cast<float>(img.h))) +
+                     1;
+    ASSERT_LT(rows, img.h / 2);
+    int seen = 0;
+    for (int y = img.h - rows; y < img.h; ++y)  // At() counts rows from the bottom
+        for (int x = 0; x < img.w; ++x) seen = std::max<int>(seen, img.At(x, y)[3]);
+    EXPECT_EQ(seen, 0) << "a hill texel in the rows left out";
 }
 
 TEST_F(WindowRender, SteadyFramesDoNotAllocate) {
