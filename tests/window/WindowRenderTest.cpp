@@ -228,7 +228,9 @@ class WindowRender : public ::testing::Test {
 
     static DesktopPlatform* platform;
     static bool opened;
+    static bool sceneShotThisRun;  // the first test drew its scene (shaders still waiting)
 };
+bool WindowRender::sceneShotThisRun = false;
 DesktopPlatform* WindowRender::platform = nullptr;
 bool WindowRender::opened = false;
 
@@ -237,6 +239,7 @@ TEST_F(WindowRender, DrawsTheSceneTheCanvasesAndTheirThreeDObjects) {
     platform->RedrawWhole();  // the draw counts below are a whole frame's
     Png p = shot("render_scene.png");
     ASSERT_TRUE(p.px) << "no screenshot";
+    sceneShotThisRun = true;
     ASSERT_EQ(p.w, WIDTH);
     ASSERT_EQ(p.h, HEIGHT);
     struct Probe {
@@ -341,6 +344,29 @@ TEST_F(WindowRender, TheBackdropIsDrawnBehindAndUntexturedObjectsLookTheSameWith
         for (int x = 0; x < WIDTH; ++x)
             for (int c = 0; c < 3; ++c)
                 worst = std::max(worst, std::abs(first.At(x, y)[c] - later.At(x, y)[c]));
+    EXPECT_LE(worst, 1);
+}
+
+TEST_F(WindowRender, ALargeRoundedPanelLooksTheSameWithItsMiddleAsAPlainFill) {
+    // The first test drew this scene before the solid shader was built (its middle then
+    // samples the disc); the backdrop test had it built since.
+    if (!sceneShotThisRun) GTEST_SKIP() << "the first test did not draw the scene in this run";
+    Png before = load(std::string(CATROAD_ARTIFACTS) + "/render_scene.png");
+    ASSERT_TRUE(before.px) << "the first test's picture is gone";
+    frames(5);
+    platform->RedrawWhole();
+    Png p = shot("render_panel_solid.png");
+    ASSERT_TRUE(p.px) << "no screenshot";
+    // The dark panel with its text, rim and middle.
+    int worst = 0, sky = 0;
+    for (int y = HEIGHT - 80; y < HEIGHT - 20; ++y)
+        for (int x = WIDTH / 2 - 100; x < WIDTH / 2 + 100; ++x) {
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(before.At(x, y)[c] - p.At(x, y)[c]));
+            if (y > HEIGHT - 62 && y < HEIGHT - 38 && std::abs(x - WIDTH / 2) < 80)
+                sky += near(p.At(x, y), SKY, 8);
+        }
+    EXPECT_EQ(sky, 0) << "sky shows through the panel's middle";
     EXPECT_LE(worst, 1);
 }
 

@@ -309,10 +309,15 @@ void UiBatch::addSlices(const UiQuad& in) {
     const float r = std::min({in.radius, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f});
     const float xs[4] = {x0, x0 + r, x1 - r, x1}, ys[4] = {y0, y0 + r, y1 - r, y1};
     static constexpr float UVS[4] = {0, 0.5f, 0.5f, 1};
+    // A large middle, the disc's solid white, is a plain fill: drawn after the rim (the
+    // slices do not overlap, so the order among them changes no pixel) without a fetch.
+    const bool solidMiddle =
+        programs[SOLID].Id() != 0 && (xs[2] - xs[1]) * (ys[2] - ys[1]) >= SOLID_MIDDLE_MIN_PIXELS;
     use(PLAIN, disc, 0);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            if (solidMiddle && i == 1 && j == 1) continue;
             UiQuad q;
             q.color = in.color;
             q.corners[0] = {xs[i], ys[j]};
@@ -326,6 +331,17 @@ void UiBatch::addSlices(const UiQuad& in) {
             if (!clipQuad(q, clip)) continue;
             emit(q);
         }
+    if (!solidMiddle) return;
+    UiQuad q;
+    q.color = in.color;
+    q.corners[0] = {xs[1], ys[1]};
+    q.corners[1] = {xs[2], ys[1]};
+    q.corners[2] = {xs[2], ys[2]};
+    q.corners[3] = {xs[1], ys[2]};
+    q.uv[0] = q.uv[1] = q.uv[2] = q.uv[3] = 0.5f;
+    if (!clipQuad(q, clip)) return;
+    use(SOLID, 0, 0);
+    emit(q);
 }
 
 void UiBatch::emit(const UiQuad& q) {

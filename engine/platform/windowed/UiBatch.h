@@ -1,9 +1,10 @@
 #pragma once
 // Streams 2D quads in game-area pixels (origin lower-left) to the GPU: textured and plain
 // rectangles, rounded panels, radial fills, "_MaskTex" masks and glyphs from the font
-// atlas. Three shaders, cheapest first: plain quads (rounded corners are drawn as nine
-// slices of a disc texture, so they need nothing more), glyphs, and shapes (mask, radial
-// fill, rounded sprites). Quads collect until the shader or a texture changes, then go
+// atlas. Four shaders, cheapest first: solid fills (untextured rectangles and the middle of
+// a large rounded panel), plain quads (rounded corners are drawn as nine slices of a disc
+// texture, so they need nothing more), glyphs, and shapes (mask, radial fill, rounded
+// sprites). Quads collect until the shader or a texture changes, then go
 // out in one draw. Clipping (scroll views) is done on the quads themselves.
 #include <GLES3/gl3.h>
 
@@ -66,6 +67,9 @@ class UiBatch {
 
   private:
     enum Program { PLAIN, GLYPH, SHAPE, SOLID, PROGRAMS };
+    // A rounded panel's middle at least this large is drawn as a plain fill: what the fetch
+    // it saves is worth against the draw call it costs.
+    static constexpr float SOLID_MIDDLE_MIN_PIXELS = 64 * 64;
     struct Vertex {
         float pos[2];
         float uv[4];     // main, mask
