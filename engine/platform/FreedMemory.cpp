@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__GLIBC__)
@@ -10,8 +11,9 @@
 #endif
 
 namespace Engine {
+namespace {
 
-size_t FreedMemory::ResidentBytes() {
+size_t residentBytes() {
     // Read without allocating: the watch runs in the frame loop.
     const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
@@ -27,6 +29,17 @@ size_t FreedMemory::ResidentBytes() {
     return static_cast<size_t>(pages) * static_cast<size_t>(pageSize > 0 ? pageSize : 4096);
 }
 
+}  // namespace
+
+FreedMemory::Reading FreedMemory::Read() {
+    Reading r;
+    r.resident = residentBytes();
+#if defined(__GLIBC__)
+    r.free = mallinfo2().fordblks;
+#endif
+    return r;
+}
+
 bool FreedMemory::Trim() {
 #if defined(__GLIBC__)
     malloc_trim(0);
@@ -36,17 +49,18 @@ bool FreedMemory::Trim() {
 #endif
 }
 
-bool FreedMemory::TrimDue(size_t residentNow, size_t& mark) {
-    if (residentNow < mark) mark = residentNow;
-    return residentNow - mark >= TRIM_AT;
+bool FreedMemory::TrimDue(const Reading& now, Reading& mark) {
+    mark.resident = std::min(mark.resident, now.resident);
+    mark.free = std::min(mark.free, now.free);
+    return now.resident - mark.resident >= TRIM_AT || now.free - mark.free >= TRIM_AT;
 }
 
 bool FreedMemory::TrimIfGrown(double now) {
     if (now < nextLook) return false;
     nextLook = now + LOOK_PERIOD;
-    const size_t resident = ResidentBytes();
-    if (resident == 0 || !TrimDue(resident, mark) || !Trim()) return false;
-    mark = ResidentBytes();
+    const Reading reading = Read();
+    if (reading.resident == 0 || !TrimDue(reading, mark) || !Trim()) return false;
+    mark = Read();
     return true;
 }
 

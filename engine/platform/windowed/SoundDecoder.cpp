@@ -61,15 +61,27 @@ bool SoundDecoder::Decode(const uint8_t* bytes, size_t size, WavData& out, std::
     }
     const int channels = info.channels;
     const size_t maxSamples = static_cast<size_t>(MAX_CLIP_SECONDS) * info.sample_rate * channels;
-    std::vector<short> pcm;
+    // Straight into the clip's bytes, reserved at the length the stream gives (within what a
+    // file of this size can plausibly hold): growing by doubling, and a second copy, would
+    // hold up to three times the clip while the music decodes.
+    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    const size_t claimed = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    if (frames > 0 && claimed <= maxSamples && claimed <= size * MAX_SAMPLES_PER_BYTE)
+        out.samples.reserve(claimed * 2);
     for (;;) {
         float** output = nullptr;
         const int n = stb_vorbis_get_frame_float(v, nullptr, &output);
         if (n <= 0) break;
+        // Little-endian 16-bit, as WAV data is stored.
         for (int i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c) pcm.push_back(toShort(output[c][i]));
-        if (pcm.size() > maxSamples) {
+            for (int c = 0; c < channels; ++c) {
+                const auto u = static_cast<uint16_t>(toShort(output[c][i]));
+                out.samples.push_back(static_cast<uint8_t>(u & 0xFF));
+                out.samples.push_back(static_cast<uint8_t>(u >> 8));
+            }
+        if (out.samples.size() / 2 > maxSamples) {
             stb_vorbis_close(v);
+            out = WavData{};
             error = "longer than a clip the game plays";
             return false;
         }
@@ -78,13 +90,6 @@ bool SoundDecoder::Decode(const uint8_t* bytes, size_t size, WavData& out, std::
     out.channels = channels;
     out.sampleRate = static_cast<int>(info.sample_rate);
     out.bitsPerSample = 16;
-    out.samples.resize(pcm.size() * 2);
-    // Little-endian 16-bit, as WAV data is stored.
-    for (size_t i = 0; i < pcm.size(); ++i) {
-        const auto u = static_cast<uint16_t>(pcm[i]);
-        out.samples[2 * i] = static_cast<uint8_t>(u & 0xFF);
-        out.samples[2 * i + 1] = static_cast<uint8_t>(u >> 8);
-    }
     return true;
 }
 

@@ -16,6 +16,10 @@ class SoundDecoder {
     static constexpr int MAX_CLIP_SECONDS = 600;
     // What stb_vorbis may use to decode one stream, besides room for its comments.
     static constexpr size_t VORBIS_ARENA_BYTES = 1u << 20;
+    // Samples a byte of Vorbis stream is trusted to hold when its length is reserved ahead:
+    // far above what even silence packs into a byte, so that a small damaged file's claim
+    // of hours of sound reserves nothing.
+    static constexpr size_t MAX_SAMPLES_PER_BYTE = 1024;
 
     // False with `error` set when the bytes are neither a playable Vorbis stream nor a WAV.
     // A Vorbis stream decodes to 16-bit samples.

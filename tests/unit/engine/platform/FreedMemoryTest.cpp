@@ -25,25 +25,49 @@ constexpr bool SANITIZED = false;
 constexpr bool SANITIZED = false;
 #endif
 
-TEST(FreedMemory, TrimDueWhenTheResidentSizeGrewPastTheMark) {
+TEST(FreedMemory, TrimDueWhenAFigureGrewPastTheMark) {
+    using Reading = FreedMemory::Reading;
+    constexpr size_t AT = FreedMemory::TRIM_AT;
     struct Case {
         const char* what;
-        size_t mark, resident;
+        Reading mark, now;
         bool due;
-        size_t markAfter;
+        Reading markAfter;
     };
     const Case cases[] = {
-        {"grown by less than the threshold", 40 * MiB, 40 * MiB + FreedMemory::TRIM_AT - 1, false,
-         40 * MiB},
-        {"grown by the threshold", 40 * MiB, 40 * MiB + FreedMemory::TRIM_AT, true, 40 * MiB},
-        {"unchanged", 30 * MiB, 30 * MiB, false, 30 * MiB},
-        {"shrunk on its own: the mark follows it down", 40 * MiB, 20 * MiB, false, 20 * MiB},
-        {"the first look", 0, 20 * MiB, true, 0},
+        {"both grown by less than the threshold",
+         {40 * MiB, 8 * MiB},
+         {40 * MiB + AT - 1, 8 * MiB + AT - 1},
+         false,
+         {40 * MiB, 8 * MiB}},
+        {"the resident size grown by the threshold",
+         {40 * MiB, 8 * MiB},
+         {40 * MiB + AT, 8 * MiB},
+         true,
+         {40 * MiB, 8 * MiB}},
+        {"the free space grown by the threshold (a big release)",
+         {40 * MiB, 8 * MiB},
+         {40 * MiB, 8 * MiB + AT},
+         true,
+         {40 * MiB, 8 * MiB}},
+        {"unchanged", {30 * MiB, 2 * MiB}, {30 * MiB, 2 * MiB}, false, {30 * MiB, 2 * MiB}},
+        {"both shrunk on their own: the mark follows them down",
+         {40 * MiB, 8 * MiB},
+         {20 * MiB, 1 * MiB},
+         false,
+         {20 * MiB, 1 * MiB}},
+        {"free space reused, then the resident size grown",
+         {40 * MiB, 8 * MiB},
+         {40 * MiB + AT, 4 * MiB},
+         true,
+         {40 * MiB, 4 * MiB}},
+        {"the first look", {}, {20 * MiB, 0}, true, {}},
     };
     for (const Case& c : cases) {
-        size_t mark = c.mark;
-        EXPECT_EQ(FreedMemory::TrimDue(c.resident, mark), c.due) << c.what;
-        EXPECT_EQ(mark, c.markAfter) << c.what;
+        Reading mark = c.mark;
+        EXPECT_EQ(FreedMemory::TrimDue(c.now, mark), c.due) << c.what;
+        EXPECT_EQ(mark.resident, c.markAfter.resident) << c.what;
+        EXPECT_EQ(mark.free, c.markAfter.free) << c.what;
     }
 }
 
@@ -58,43 +82,61 @@ class FreedMemoryHeap : public ::testing::Test {
 #endif
     }
     void TearDown() override {
+        freeBlocks();
         for (void* p : held) std::free(p);
     }
-    void makeHole(size_t bytes) {
+    // Touched blocks, and one more from the top of the heap that stays.
+    void allocate(size_t bytes) {
         constexpr size_t BLOCK = 8 * 1024;  // well below the size glibc maps apart
-        std::vector<void*> blocks;
-        for (size_t n = 0; n < bytes / BLOCK; ++n) {
+        for (size_t n = 0; n <= bytes / BLOCK; ++n) {
             void* p = std::malloc(BLOCK);
             ASSERT_NE(p, nullptr);
             std::memset(p, 0x5a, BLOCK);
             blocks.push_back(p);
         }
-        held.push_back(blocks.back());  // the last one came from the top of the heap
+        held.push_back(blocks.back());
         blocks.pop_back();
-        for (void* p : blocks) std::free(p);
     }
-    std::vector<void*> held;
+    void freeBlocks() {
+        for (void* p : blocks) std::free(p);
+        blocks.clear();
+    }
+    void makeHole(size_t bytes) {
+        allocate(bytes);
+        freeBlocks();
+    }
+    std::vector<void*> blocks, held;
 };
 
 TEST_F(FreedMemoryHeap, TrimGivesTheFreedPagesBack) {
     makeHole(32 * MiB);
-    const size_t before = FreedMemory::ResidentBytes();
+    const size_t before = FreedMemory::Read().resident;
     ASSERT_TRUE(FreedMemory::Trim());
-    const size_t after = FreedMemory::ResidentBytes();
+    const size_t after = FreedMemory::Read().resident;
     EXPECT_LT(after + 16 * MiB, before) << "resident " << before << " -> " << after;
 }
 
-TEST_F(FreedMemoryHeap, TheWatchTrimsOnceALookPeriodWhenTheResidentSizeGrew) {
+TEST_F(FreedMemoryHeap, TheWatchTrimsOnceALookPeriodWhenAFigureGrew) {
+    constexpr double T = FreedMemory::LOOK_PERIOD;
     FreedMemory watch;
     EXPECT_TRUE(watch.TrimIfGrown(10.0)) << "the first look sets the mark";
     // Freed pages used again and freed again: the free space is the same, the resident
     // size is not.
     makeHole(8 * MiB);
-    EXPECT_FALSE(watch.TrimIfGrown(10.0 + FreedMemory::LOOK_PERIOD / 2)) << "looked too soon";
-    const size_t grown = FreedMemory::ResidentBytes();
-    EXPECT_TRUE(watch.TrimIfGrown(10.0 + FreedMemory::LOOK_PERIOD)) << "the resident size grew";
-    EXPECT_LT(FreedMemory::ResidentBytes() + 4 * MiB, grown);
-    EXPECT_FALSE(watch.TrimIfGrown(10.0 + 2 * FreedMemory::LOOK_PERIOD)) << "nothing new";
+    EXPECT_FALSE(watch.TrimIfGrown(10.0 + T / 2)) << "looked too soon";
+    const size_t grown = FreedMemory::Read().resident;
+    EXPECT_TRUE(watch.TrimIfGrown(10.0 + T)) << "the resident size grew";
+    EXPECT_LT(FreedMemory::Read().resident + 4 * MiB, grown);
+    EXPECT_FALSE(watch.TrimIfGrown(10.0 + 2 * T)) << "nothing new";
+
+    // Memory in use when the mark was set, then released: the resident size is the same,
+    // the free space is not.
+    allocate(8 * MiB);
+    EXPECT_TRUE(watch.TrimIfGrown(10.0 + 3 * T)) << "the resident size grew";
+    freeBlocks();
+    const size_t released = FreedMemory::Read().resident;
+    EXPECT_TRUE(watch.TrimIfGrown(10.0 + 4 * T)) << "the free space grew";
+    EXPECT_LT(FreedMemory::Read().resident + 4 * MiB, released);
 }
 
 }  // namespace
