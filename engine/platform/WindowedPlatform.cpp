@@ -233,9 +233,12 @@ void WindowedPlatform::Present() {
             renderer->Invalidate();
     }
     report(scene);
-    // What the first frame could do without is built once it is on screen.
-    if (firstReported) renderer->CompileDeferred();
-    freed.TrimIfGrown(backEnd->Seconds());
+    // What the first frame could do without is built once it is on screen, and the heap is
+    // trimmed from then on (never before it: it would only put the first frame off).
+    if (firstReported) {
+        renderer->CompileDeferred();
+        freed.TrimIfGrown(backEnd->Seconds());
+    }
     int fps = Time::TargetFrameRate();
     if (fps <= 0) fps = 60;
     // Hidden, nothing is drawn: wake less often.
