@@ -2,6 +2,7 @@
 // A way to run the game: it supplies frame times and input, and shows frames. The headless
 // simulator is one; every windowed back end runs as WindowedPlatform over what it fills in
 // of PlatformBackEnd.
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -19,6 +20,9 @@ class Platform {
     virtual float FrameDelta() = 0;
     // Draws the frame that just ran and waits for the next one if it paces frames.
     virtual void Present() = 0;
+    // Whether work runs between this frame and the next (a stepped run's held service
+    // work): starting up, a window then follows the frame at once instead of pacing.
+    virtual void SetBetweenFramesWork(std::function<bool()> queued) { (void)queued; }
     virtual bool Headless() const = 0;
     // The panel a service may lay over the game; a window draws it and gives it every press
     // while it shows, and tells it a person is watching. Null takes it back. Not owned.

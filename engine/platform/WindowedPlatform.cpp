@@ -244,9 +244,11 @@ void WindowedPlatform::Present() {
     // Hidden, nothing is drawn: wake less often.
     if (hidden) fps = std::min(fps, 10);
     // Starting up, a frame that leaves work for the next one (a scene to load, a service's
-    // answer) is followed at once: waiting would only put off the first frame of the game.
+    // answer, service work run before it) is followed at once: waiting would only put off
+    // the first frame of the game.
     const bool startStepWaits =
-        !firstReported && (SceneManager::LoadPending() || MainThread::AnyDue());
+        !firstReported && (SceneManager::LoadPending() || MainThread::AnyDue() ||
+                           (betweenFramesWork && betweenFramesWork()));
     if (!startStepWaits) backEnd->AwaitNextFrame(1.0 / fps);
 }
 

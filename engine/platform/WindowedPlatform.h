@@ -41,6 +41,9 @@ class WindowedPlatform : public Platform, private PlatformEvents {
     bool PumpEvents() override;
     float FrameDelta() override;
     void Present() override;
+    void SetBetweenFramesWork(std::function<bool()> queued) override {
+        betweenFramesWork = std::move(queued);
+    }
     bool Headless() const override { return false; }
     void SetOverlay(Overlay* overlay) override;
     std::unique_ptr<DataFolderLock> MakeDataFolderLock() override;
@@ -110,6 +113,7 @@ class WindowedPlatform : public Platform, private PlatformEvents {
     double lastDelta = 0, frameStart = 0, lastStats = 0;
     bool firstDelta = true;
     bool firstDrawn = false, firstReported = false, reportStats = false;
+    std::function<bool()> betweenFramesWork;
     double statsLogAt = 5.0;
     int framesInSecond = 0;
     long redrawnInSecond = 0;  // pixels, summed over the frames of this second

@@ -91,6 +91,10 @@ void RunServiceWork() {
         Engine::Log::Warning("Analytics: the service's work did not finish between two frames");
 }
 
+bool ServiceWorkQueued() {
+    return Analytics::LocalAnalytics::Current().HasWork();
+}
+
 void Stop() {
     Analytics::LocalAnalytics::Current().Shutdown();
     Analytics::LocalAnalytics::Current().HoldWork(false);

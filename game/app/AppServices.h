@@ -26,6 +26,8 @@ void AfterFrame();
 // done between frames, so a run plays out frame for frame alike however busy the machine.
 void HoldServiceWorkBetweenFrames();
 void RunServiceWork();
+// Whether held service work waits for the next RunServiceWork.
+bool ServiceWorkQueued();
 void Stop();
 
 }  // namespace AppServices

@@ -246,7 +246,10 @@ int GameRun::Start() {
     st.serviceWorkBetweenFrames = platform.Headless() || st.recorder;
 
     std::string startError;
-    if (st.serviceWorkBetweenFrames) AppServices::HoldServiceWorkBetweenFrames();
+    if (st.serviceWorkBetweenFrames) {
+        AppServices::HoldServiceWorkBetweenFrames();
+        platform.SetBetweenFramesWork(AppServices::ServiceWorkQueued);
+    }
     if (!AppServices::Start(o, dataDir, startError)) {
         std::fprintf(stderr, "catroad: %s\n", startError.c_str());
         return 2;

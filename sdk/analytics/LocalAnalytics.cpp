@@ -148,6 +148,10 @@ void LocalAnalytics::HoldWork(bool hold) {
     state->thread.SetHeld(hold);
 }
 
+bool LocalAnalytics::HasWork() const {
+    return state->thread.HasWork();
+}
+
 bool LocalAnalytics::RunHeldWork(double maxSeconds) {
     return state->thread.RunHeld(maxSeconds);
 }

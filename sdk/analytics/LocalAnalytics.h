@@ -78,6 +78,8 @@ class LocalAnalytics {
     void HoldWork(bool hold);
     // Lets the held work run, work it gives in turn included; false on time-out.
     bool RunHeldWork(double maxSeconds);
+    // Whether the service has work queued or running.
+    bool HasWork() const;
 
     // Joins the service's thread; work not yet started is dropped. Call before exit.
     void Shutdown();

@@ -103,6 +103,12 @@ bool ServiceThread::RunHeld(double maxSeconds) {
     return done;
 }
 
+bool ServiceThread::HasWork() const {
+    std::lock_guard lock(mutex);
+    if (runner == Runner::LaterFrame) return laterFramePending > 0 || busy;
+    return !tasks.empty() || busy;
+}
+
 void ServiceThread::Stop() {
     std::thread finished;
     {

@@ -48,6 +48,8 @@ class ServiceThread {
     // Runs the queued tasks and those they post, and returns once none is left; false when
     // `maxSeconds` ran out first.
     bool RunHeld(double maxSeconds);
+    // Whether a task is queued or running (LaterFrame: due on a later frame).
+    bool HasWork() const;
     // Drops queued tasks, lets the running one finish and joins. Posting afterwards
     // starts a new thread.
     void Stop();

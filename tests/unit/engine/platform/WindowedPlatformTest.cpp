@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -332,6 +333,28 @@ TEST_F(WindowedPlatformTest, AHiddenWindowDrawsNothingIsMutedAndWakesLessOften) 
     EXPECT_DOUBLE_EQ(backEnd->waits[1], 1.0 / 10);
     EXPECT_DOUBLE_EQ(backEnd->waits[2], 1.0 / 10);
     EXPECT_DOUBLE_EQ(backEnd->waits[3], 1.0 / 45);
+}
+
+// Starting up, work that runs between this frame and the next (the services' held steps)
+// brings the game's first frame nearer, so the frame is followed at once; from the first
+// game frame on, frames are paced whatever is queued.
+TEST_F(WindowedPlatformTest, QueuedWorkBetweenFramesSkipsThePacingWaitOnlyWhileStarting) {
+    Engine::Time::SetTargetFrameRate(45);
+    bool queued = true;
+    platform->SetBetweenFramesWork([&queued] { return queued; });
+    ASSERT_TRUE(platform->Open());
+    platform->Present();
+    EXPECT_TRUE(backEnd->waits.empty()) << "work was queued: no wait";
+    queued = false;
+    platform->Present();
+    ASSERT_EQ(backEnd->waits.size(), 1u) << "nothing queued: the frame is paced";
+
+    Engine::SceneManager::Register(1, "game", [](Engine::Scene&) {});
+    Engine::SceneManager::LoadScene(1);
+    queued = true;
+    platform->Present();
+    platform->Present();
+    EXPECT_EQ(backEnd->waits.size(), 3u) << "the game's frames are paced, work queued or not";
 }
 
 // Only a back buffer that still holds the frame may be redrawn in part.
