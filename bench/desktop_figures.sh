@@ -4,9 +4,10 @@
 # machines of one kind, not a statement about GPUs). Each round runs the game and the empty
 # window one after the other; every figure is the median over the rounds:
 #   - launch to first interactive frame (the program's own "first-interactive-frame"), with
-#     Mesa's shader cache warm (a player's later launches: the script first fills a private
-#     cache with unmeasured runs of what it measures) and cold (a first launch: an empty
-#     cache for every run), as llvmpipe compiles far less with its compiled shaders on disk
+#     Mesa's shader cache and the game's program binaries warm (a player's later launches:
+#     the script first fills private caches with unmeasured runs of what it measures) and
+#     cold (a first launch: empty caches for every run), as llvmpipe compiles far less with
+#     its compiled shaders on disk
 #   - CPU while idle (waiting for the first touch) and while the bot plays stage 1:
 #     utime + stime of every thread from /proc/<pid>/stat over 4 s, in % of one core
 #   - peak memory: VmHWM from /proc/<pid>/status shortly before the end
@@ -41,8 +42,8 @@ for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.
 export DISPLAY=":$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null  # no sound card needed; the mixer still runs
 export CATROAD_REPORT_FIRST_FRAME=1 CATROAD_REPORT_STATS=1
-# A private shader cache: what the user's own holds must not decide the figures.
-export MESA_SHADER_CACHE_DIR="$work/shader-cache"
+# Private shader and program caches: what the user's own hold must not decide the figures.
+export MESA_SHADER_CACHE_DIR="$work/shader-cache" XDG_CACHE_HOME="$work/cache"
 ticks=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -94,10 +95,12 @@ first_frame warmup "$game" --data-dir "$work/warmup" --pref userAgree=1 --pref u
 first_frame warmup "$empty" >/dev/null
 
 for r in $(seq 1 "$rounds"); do
-    # Cold: an empty shader cache of its own for each run.
-    MESA_SHADER_CACHE_DIR="$work/cold-game$r" first_frame cold "$game" --data-dir "$work/cold$r" \
+    # Cold: empty shader and program caches of its own for each run.
+    MESA_SHADER_CACHE_DIR="$work/cold-game$r" XDG_CACHE_HOME="$work/cold-home$r" \
+        first_frame cold "$game" --data-dir "$work/cold$r" \
         --pref userAgree=1 --pref userNowStageNo=2 >>"$work/game_cold.txt"
-    MESA_SHADER_CACHE_DIR="$work/cold-empty$r" first_frame cold "$empty" >>"$work/empty_cold.txt"
+    MESA_SHADER_CACHE_DIR="$work/cold-empty$r" XDG_CACHE_HOME="$work/cold-home-empty$r" \
+        first_frame cold "$empty" >>"$work/empty_cold.txt"
     # Idle = waiting for the first touch, with the legal pages already agreed to.
     measure idle "$game" --data-dir "$work/idle$r" --pref userAgree=1 --pref userNowStageNo=2 \
         >>"$work/game_idle.txt"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where the window game's memory goes, next to the empty window, under the same Xvfb and
-# Mesa software rendering as bench/desktop_figures.sh (warm private shader cache). For each
-# of idle (waiting for the first touch), play (the bot plays stage 1) and the empty window:
+# Mesa software rendering as bench/desktop_figures.sh (warm private shader and program
+# caches). For each of idle (waiting for the first touch), play (the bot plays stage 1) and
+# the empty window:
 #   - peak: VmHWM, median over the runs
 #   - when: the seconds after launch at which the resident size first reached the peak
 #     (sampled every 30 ms), so a start-up peak can be told from growth while playing
@@ -33,6 +34,8 @@ trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.05; done
 export DISPLAY=":$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 export MESA_SHADER_CACHE_DIR="$work/shader-cache"
+# The game's own program binaries beside Mesa's cache, filled by the same warm-up runs.
+export XDG_CACHE_HOME="$work/cache"
 
 # launch MODE RUN: starts one 7 s run in the background; its pid in $pid.
 launch() {

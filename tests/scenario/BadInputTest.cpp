@@ -484,7 +484,7 @@ TEST_F(BadInput, MissingSoundsTexturesAndFontsLeaveAQuietPlainGame) {
 // A private X server for a windowed run; not Ok() when Xvfb is missing or does not start.
 class PrivateX {
   public:
-    explicit PrivateX(const fs::path& logDir) {
+    explicit PrivateX(const fs::path& logDir) : cacheHome(logDir / "cache") {
         // Parallel tests race for the same free number: the loser's Xvfb exits at once while
         // the winner's socket appears, so only a server of our own still running counts.
         for (int n = 170; n < 240 && !ok; ++n) {
@@ -517,14 +517,21 @@ class PrivateX {
         server.Wait(5);
     }
     bool Ok() const { return ok; }
-    // The windowed game's environment: this display, software GL, no sound card; leak
-    // checks off for the GL and X libraries (the headless runs check the game's own).
+    // The windowed game's environment: this display, software GL, no sound card, a cache
+    // folder of its own (not the real home's); leak checks off for the GL and X libraries
+    // (the headless runs check the game's own).
     std::vector<std::string> Env() const {
-        return {"DISPLAY=" + display,  "SDL_VIDEODRIVER=x11",   "LIBGL_ALWAYS_SOFTWARE=1",
-                "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+        return {"DISPLAY=" + display,
+                "SDL_VIDEODRIVER=x11",
+                "LIBGL_ALWAYS_SOFTWARE=1",
+                "ALSOFT_DRIVERS=null",
+                "SDL_AUDIODRIVER=dummy",
+                "ASAN_OPTIONS=detect_leaks=0",
+                "XDG_CACHE_HOME=" + cacheHome.string()};
     }
 
   private:
+    fs::path cacheHome;
     std::string display;
     GameTest::GameProcess server;
     bool ok = false;

@@ -28,6 +28,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PointerRouter.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
+#include "engine/platform/windowed/GlProgram.h"
 #include "engine/platform/windowed/MipChain.h"
 #include "engine/platform/windowed/OpenAlAudio.h"
 #include "engine/render/Camera.h"
@@ -512,6 +513,134 @@ TEST_F(WindowRender, MipmapsMadeOnTheCpuMatchTheDrivers) {
             w = nw;
             h = nh;
         }
+    }
+    frames(2);  // the renderer still draws as before
+}
+
+// A program with a uniform and a varying: a linked binary that lost either draws otherwise.
+constexpr const char* KEPT_VS = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+})";
+constexpr const char* KEPT_FS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform vec3 uTint;
+out vec4 color;
+void main() { color = vec4(uTint * vec3(vUv, 1.0 - vUv.x * vUv.y), 1.0); })";
+
+// What `program` draws over a framebuffer of its own; the renderer's state is put back.
+std::vector<uint8_t> drawnBy(const GlProgram& program) {
+    constexpr int S = 32;
+    GLint viewport[4], prog = 0, vaoWas = 0, texWas = 0, fboWas = 0;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &prog);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vaoWas);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texWas);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fboWas);
+    const GLenum caps[] = {GL_BLEND, GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_CULL_FACE};
+    GLboolean capWas[4];
+    for (int i = 0; i < 4; ++i) {
+        capWas[i] = glIsEnabled(caps[i]);
+        glDisable(caps[i]);
+    }
+    GLuint tex = 0, fbo = 0, vao = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, S, S, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, S, S);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    program.Use();
+    glUniform3f(program.Uniform("uTint"), 0.9f, 0.6f, 0.3f);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    std::vector<uint8_t> px(S * S * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, S, S, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glDeleteVertexArrays(1, &vao);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fboWas));
+    glBindVertexArray(static_cast<GLuint>(vaoWas));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texWas));
+    glUseProgram(static_cast<GLuint>(prog));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    for (int i = 0; i < 4; ++i)
+        if (capWas[i]) glEnable(caps[i]);
+    return px;
+}
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(WindowRender, AKeptProgramDrawsAsTheCompiledOneAndABadFileIsCompiledAgain) {
+    const std::string driver = GlProgram::BinaryDriver();
+    if (driver.empty()) GTEST_SKIP() << "this driver keeps no program binaries";
+    const std::filesystem::path folder = std::string(CATROAD_ARTIFACTS) + "/kept-programs";
+    std::filesystem::remove_all(folder);
+    ProgramCache cache;
+    cache.Open(folder, driver);
+    const std::filesystem::path file = folder / cache.Key(KEPT_VS, KEPT_FS);
+
+    GlProgram compiled;
+    ASSERT_TRUE(compiled.Build("kept", KEPT_VS, KEPT_FS, &cache));
+    EXPECT_FALSE(compiled.FromCache());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string whole = bytesOf(file);
+    const std::vector<uint8_t> want = drawnBy(compiled);
+    // The draw reached the pixels: an opaque gradient, not the clear colour.
+    ASSERT_EQ(want[3], 255);
+    EXPECT_NE(std::vector<uint8_t>(want.begin(), want.begin() + 4),
+              std::vector<uint8_t>(want.end() - 4, want.end()));
+    {
+        GlProgram kept;
+        ASSERT_TRUE(kept.Build("kept", KEPT_VS, KEPT_FS, &cache));
+        EXPECT_TRUE(kept.FromCache());
+        EXPECT_EQ(drawnBy(kept), want);
+    }
+
+    // A file spoiled on disk, or well formed but refused by the driver (another build of
+    // it, say): compiled again, drawn the same, and the file is whole for the next time.
+    ProgramCache::Binary foreign;
+    foreign.format = 0x1234;
+    foreign.bytes.assign(512, 'x');
+    struct Spoil {
+        const char* what;
+        void (*apply)(std::string& bytes);
+    };
+    const Spoil spoils[] = {
+        {"damaged", [](std::string& b) { b[b.size() / 2] ^= 0x20; }},
+        {"truncated", [](std::string& b) { b.resize(b.size() / 2); }},
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"refused", nullptr},
+    };
+    for (const Spoil& s : spoils) {
+        if (s.apply) {
+            std::string bytes = whole;
+            s.apply(bytes);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        } else {
+            ASSERT_TRUE(cache.Write(cache.Key(KEPT_VS, KEPT_FS), foreign));
+        }
+        GlProgram again;
+        ASSERT_TRUE(again.Build("kept", KEPT_VS, KEPT_FS, &cache)) << s.what;
+        EXPECT_FALSE(again.FromCache()) << s.what;
+        EXPECT_EQ(drawnBy(again), want) << s.what;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << s.what << ": an error left behind";
+        GlProgram next;
+        ASSERT_TRUE(next.Build("kept", KEPT_VS, KEPT_FS, &cache)) << s.what;
+        EXPECT_TRUE(next.FromCache()) << s.what;
     }
     frames(2);  // the renderer still draws as before
 }

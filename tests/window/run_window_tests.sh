@@ -16,7 +16,9 @@ mkdir -p "$artifacts"
 # so a server that dies at start makes us try the next number.
 xvfb_pid=""
 display=""
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wait 2>/dev/null' EXIT
+# The game's program binaries go to a cache of this run's own, never into the real home.
+cache_home=$(mktemp -d)
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$cache_home"' EXIT
 for n in $(seq 90 160); do
     [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
     Xvfb ":$n" -screen 0 720x1280x24 -nolisten tcp >"$artifacts/xvfb.log" 2>&1 &
@@ -41,6 +43,11 @@ export DISPLAY=":$display"
 export SDL_VIDEODRIVER=x11
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
+# Mesa's shader cache stays where it was (it follows XDG_CACHE_HOME too, and adds its own
+# folder's name to this): a cold one makes the first frames slow enough to move the
+# recorded sound against the trace.
+export MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}}"
+export XDG_CACHE_HOME="$cache_home"
 # Under ASan: the GL driver and D-Bus leave small blocks behind and are unloaded before the
 # leak report, so they cannot be suppressed by name; the window tests do not judge leaks
 # (the unit tests do, over the same code without a driver).

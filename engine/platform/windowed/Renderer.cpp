@@ -16,7 +16,8 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
     textures.Init();
-    if (!batch.Init() || !scene.Init()) return false;
+    programs.Open(ProgramCache::DefaultFolder(), GlProgram::BinaryDriver());
+    if (!batch.Init(&programs) || !scene.Init(&programs)) return false;
     font.InitTexture();
     font.beforeReshape = [this] { batch.Flush(); };
     canvases.reserve(16);

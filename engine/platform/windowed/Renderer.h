@@ -10,6 +10,7 @@
 #include "engine/platform/windowed/GlMeshes.h"
 #include "engine/platform/windowed/GlTextures.h"
 #include "engine/platform/windowed/OverlayPanel.h"
+#include "engine/platform/windowed/ProgramCache.h"
 #include "engine/platform/windowed/RenderStats.h"
 #include "engine/platform/windowed/SceneRenderer.h"
 #include "engine/platform/windowed/UiBatch.h"
@@ -57,6 +58,7 @@ class Renderer {
     GlTextures textures;
     GlMeshes meshes;
     FontAtlas font;
+    ProgramCache programs;
     UiBatch batch{stats};
     SceneRenderer scene{textures, meshes, stats};
     UiRenderer ui{textures, scene, font, batch};

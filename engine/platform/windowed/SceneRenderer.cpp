@@ -231,8 +231,9 @@ SceneRenderer::~SceneRenderer() {
     if (particleIbo) glDeleteBuffers(1, &particleIbo);
 }
 
-bool SceneRenderer::Init() {
-    if (!meshProgram.Build("mesh", MESH_VS, MESH_FS)) return false;
+bool SceneRenderer::Init(const ProgramCache* cache) {
+    programCache = cache;
+    if (!meshProgram.Build("mesh", MESH_VS, MESH_FS, programCache)) return false;
     meshUniforms.Find(meshProgram);
 
     // Room for a busy scene up front; growing later is a one-off.
@@ -545,7 +546,7 @@ void SceneRenderer::MeshUniforms::Find(const GlProgram& program) {
 bool SceneRenderer::buildParticleProgram() {
     if (particlesTried) return false;
     particlesTried = true;
-    if (!particleProgram.Build("particle", PARTICLE_VS, PARTICLE_FS)) return true;
+    if (!particleProgram.Build("particle", PARTICLE_VS, PARTICLE_FS, programCache)) return true;
     pViewProj = particleProgram.Uniform("uViewProj");
     pTex = particleProgram.Uniform("uTex");
     return true;
@@ -557,7 +558,7 @@ bool SceneRenderer::CompileDeferred() {
     if (plainTried) return false;
     plainTried = true;
     // Until it is built (or when it fails) the textured program draws these too, the same.
-    if (plainMeshProgram.Build("mesh-plain", MESH_VS, MESH_PLAIN_FS))
+    if (plainMeshProgram.Build("mesh-plain", MESH_VS, MESH_PLAIN_FS, programCache))
         plainUniforms.Find(plainMeshProgram);
     return true;
 }
@@ -565,7 +566,8 @@ bool SceneRenderer::CompileDeferred() {
 bool SceneRenderer::buildPerVertexProgram() {
     if (perVertexTried) return false;
     perVertexTried = true;
-    if (perVertexProgram.Build("mesh-per-vertex", perVertexSource().c_str(), MESH_PLAIN_FS))
+    if (perVertexProgram.Build("mesh-per-vertex", perVertexSource().c_str(), MESH_PLAIN_FS,
+                               programCache))
         perVertexUniforms.Find(perVertexProgram);
     return true;
 }

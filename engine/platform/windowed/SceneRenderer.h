@@ -45,7 +45,8 @@ class SceneRenderer {
     // Builds what the first frame needs; the particle shader (until the first particle
     // drawn), the untextured mesh shader and the per-vertex one wait for CompileDeferred, so the
     // first frame comes sooner.
-    bool Init();
+    // cache (may be null) keeps the linked programs between launches; it outlives this.
+    bool Init(const ProgramCache* cache = nullptr);
     // Builds one of the shaders that waited; true when it did some work.
     bool CompileDeferred();
 
@@ -132,6 +133,7 @@ class SceneRenderer {
     // The mesh shader, its twin for objects without a texture and the one that samples a
     // smooth ramp per vertex.
     GlProgram meshProgram, plainMeshProgram, perVertexProgram, particleProgram;
+    const ProgramCache* programCache = nullptr;
     MeshUniforms meshUniforms, plainUniforms, perVertexUniforms;
     GLint pViewProj = -1, pTex = -1;
     GlStreamBuffer instanceStream, particleStream;

@@ -144,11 +144,12 @@ UiBatch::~UiBatch() {
         if (smp) glDeleteSamplers(1, &smp);
 }
 
-bool UiBatch::Init() {
+bool UiBatch::Init(const ProgramCache* cache) {
+    programCache = cache;
     static const char* const FS[] = {PLAIN_FS, GLYPH_FS, SHAPE_FS};
     static const char* const NAMES[] = {"ui plain", "ui glyph", "ui shape"};
     for (int p = 0; p < SOLID; ++p) {
-        if (!programs[p].Build(NAMES[p], UI_VS, FS[p])) return false;
+        if (!programs[p].Build(NAMES[p], UI_VS, FS[p], programCache)) return false;
         uViewSize[p] = programs[p].Uniform("uViewSize");
         uTex[p] = programs[p].Uniform("uTex");
     }
@@ -198,7 +199,7 @@ bool UiBatch::CompileDeferred() {
     if (solidTried) return false;
     solidTried = true;
     // Until it is built (or when it fails) the plain shader draws the fills, the same.
-    if (programs[SOLID].Build("ui solid", UI_VS, SOLID_FS))
+    if (programs[SOLID].Build("ui solid", UI_VS, SOLID_FS, programCache))
         uViewSize[SOLID] = programs[SOLID].Uniform("uViewSize");
     return true;
 }

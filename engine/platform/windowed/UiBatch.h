@@ -48,7 +48,8 @@ class UiBatch {
   public:
     explicit UiBatch(RenderStats& stats) : stats(stats) {}
     ~UiBatch();
-    bool Init();
+    // cache (may be null) keeps the linked programs between launches; it outlives the batch.
+    bool Init(const ProgramCache* cache = nullptr);
     // After the first frame: builds the shader for plain colour fills; true when it did.
     bool CompileDeferred();
 
@@ -84,6 +85,7 @@ class UiBatch {
 
     RenderStats& stats;
     GlProgram programs[PROGRAMS];
+    const ProgramCache* programCache = nullptr;
     GLint uViewSize[PROGRAMS] = {-1, -1, -1, -1}, uTex[PROGRAMS] = {-1, -1, -1, -1}, uMask = -1;
     bool solidTried = false;
     GLuint vao = 0, ibo = 0;

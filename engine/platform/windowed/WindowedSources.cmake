@@ -14,6 +14,7 @@ set(CATROAD_WINDOWED_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MipChain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OpenAlAudio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OverlayPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramCache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SceneRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Screenshots.cpp
