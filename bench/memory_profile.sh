@@ -15,24 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 rounds=${ROUNDS:-3}
-game="$build/catroad"
-empty="$build/bench/empty_window/catroad_empty_window"
-for exe in "$game" "$empty"; do
-    [ -x "$exe" ] || { echo "missing $exe: build $build first" >&2; exit 2; }
-done
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
-
-work=$(mktemp -d)
-display=""
-for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 2; }
-Xvfb ":$display" -screen 0 720x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.05; done
-export DISPLAY=":$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+source bench/window_session.sh
 export MESA_SHADER_CACHE_DIR="$work/shader-cache"
 # The game's own program binaries beside Mesa's cache, filled by the same warm-up runs.
 export XDG_CACHE_HOME="$work/cache"
