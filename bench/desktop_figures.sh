@@ -70,11 +70,15 @@ first_frame() {
 
 # Fills the private cache with what the measured runs draw (waiting, and the bot's stage 1),
 # so that every run but the cold ones starts warm.
-first_frame warmup "$game" --data-dir "$work/warmup" --pref userAgree=1 --pref userNowStageNo=2 \
-    >/dev/null
-"$game" --data-dir "$work/warmup-play" --pref userAgree=1 --autoplay perfect --seconds 7 \
-    --size 540x960 >/dev/null 2>&1 || true
-first_frame warmup "$empty" >/dev/null
+warm_pass() {
+    rm -rf "$work/warmup" "$work/warmup-play"
+    "$game" --data-dir "$work/warmup" --pref userAgree=1 --pref userNowStageNo=2 --seconds 7 \
+        --size 540x960 >/dev/null 2>&1 || true
+    "$game" --data-dir "$work/warmup-play" --pref userAgree=1 --autoplay perfect --seconds 7 \
+        --size 540x960 >/dev/null 2>&1 || true
+    first_frame warmup "$empty" >/dev/null
+}
+warm_until_settled warm_pass
 
 for r in $(seq 1 "$rounds"); do
     # Cold: empty shader and program caches of its own for each run.

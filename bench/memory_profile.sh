@@ -32,11 +32,16 @@ launch() {
     pid=$!
 }
 
-# Fills the cache with what the measured runs draw, twice: a run can still add variants.
-for mode in idle play idle play; do
-    launch "$mode" warm
-    wait "$pid" || true
-done
+# Fills the cache with what the measured runs draw.
+warm_pass() {
+    local mode
+    for mode in idle play; do
+        rm -rf "$work/${mode}warm"
+        launch "$mode" warm
+        wait "$pid" || true
+    done
+}
+warm_until_settled warm_pass
 
 # smaps_kb FILE: "llvm heap anon driver other" in kB.
 smaps_kb() {
