@@ -890,16 +890,16 @@ TEST_F(WindowRender, AStoppedSourceFadesOutWithinFiveMillisecondsInsteadOfClicki
     }
 }
 
-// The music is decoded on a worker: the frame that starts it does not wait, and the source
-// joins in where its clip's clock stands. The clip is silent for its first 0.6 s; the frame
-// after the play stalls for 0.2 s, so a source that started from the clip's beginning once
-// the decode was done would be heard 0.2 s late.
-TEST_F(WindowRender, ALongClipIsDecodedAsideAndJoinsInStepWithItsClock) {
+// The music streams: the frame that starts it queues the first few buffers and does not
+// wait for the rest, and a frame that stalls does not put it out of step with its clock. The
+// clip is silent for its first 0.6 s; the frame after the play stalls for 0.2 s, so a source
+// that started only once the stall was over would be heard 0.2 s late.
+TEST_F(WindowRender, ALongClipStreamsInStepWithItsClockThroughAStalledFrame) {
     auto* audio = dynamic_cast<OpenAlAudio*>(&AudioBackend::Current());
     ASSERT_NE(audio, nullptr);
     const double amplitude = 16000;
     auto clip = writeTone(std::string(CATROAD_ARTIFACTS) + "/render_music.wav", amplitude, 6, 0.6);
-    ASSERT_TRUE(OpenAlAudio::DecodesAside(*clip));
+    ASSERT_TRUE(OpenAlAudio::Streams(*clip));
     frames(2);
     GameObject& o = GameObject::Create("Music");
     auto& music = o.AddComponent<AudioSource>();
@@ -907,12 +907,19 @@ TEST_F(WindowRender, ALongClipIsDecodedAsideAndJoinsInStepWithItsClock) {
     const std::uintmax_t from = std::filesystem::file_size(RENDER_SOUND) & ~std::uintmax_t{1};
     const auto played = std::chrono::steady_clock::now();
     music.Play();
+    EXPECT_NE(music.backendId, 0u) << "the stream did not start with its play";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (int i = 0; i < 10 && !music.backendId; ++i) frames(1);
-    EXPECT_NE(music.backendId, 0u) << "the decoded clip never started";
-    while (std::chrono::steady_clock::now() - played < std::chrono::milliseconds(1200)) frames(1);
+    size_t mostHeld = 0;
+    while (std::chrono::steady_clock::now() - played < std::chrono::milliseconds(1200)) {
+        frames(1);
+        mostHeld = std::max(mostHeld, audio->StreamBytes());
+    }
+    // A few queued buffers and their copies, never the clip's 6 s (529,200 bytes).
+    EXPECT_GT(mostHeld, 0u);
+    EXPECT_LE(mostHeld, 2 * OpenAlAudio::STREAM_BUFFERS * OpenAlAudio::STREAM_CHUNK_FRAMES * 2);
     GameObject::Destroy(o);
     frames(2);
+    EXPECT_EQ(audio->StreamBytes(), 0u);
 
     const std::vector<int16_t> rec = recordedSince(from);
     const size_t quarter = 25;

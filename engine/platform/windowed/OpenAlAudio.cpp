@@ -7,7 +7,6 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/platform/windowed/SoundDecoder.h"
@@ -50,7 +49,6 @@ OpenAlAudio::OpenAlAudio(ALCdevice* d, ALCcontext* c) : device(d), context(c) {
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     deviceName = name ? name : "";
     freeSources.reserve(MAX_SOURCES);
-    waiting.reserve(MAX_SOURCES);
     buffers.reserve(64);
     pcm.reserve(64);
     if (alIsExtensionPresent("AL_SOFT_map_buffer") || alIsExtensionPresent("AL_SOFTX_map_buffer")) {
@@ -80,6 +78,7 @@ OpenAlAudio::OpenAlAudio(ALCdevice* d, ALCcontext* c) : device(d), context(c) {
 
 OpenAlAudio::~OpenAlAudio() {
     alcMakeContextCurrent(context);
+    while (!streams.empty()) dropStream(streams.begin()->first);
     // Sources still held by live AudioSources are deleted with the context.
     for (unsigned s : freeSources) alDeleteSources(1, &s);
     for (TailVoice& t : tails) {
@@ -95,50 +94,23 @@ OpenAlAudio::~OpenAlAudio() {
     alcCloseDevice(device);
 }
 
-unsigned OpenAlAudio::bufferFor(const AudioClip& clip) {
-    const std::string& key = clip.file.native();
-    if (auto it = buffers.find(key); it != buffers.end()) return it->second;
-    Decoded d;
-    d.ok = SoundDecoder::DecodeFile(clip.file, d.wav, d.error);
-    return makeBuffer(clip, d);
-}
-
-bool OpenAlAudio::DecodesAside(const AudioClip& clip) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+bool OpenAlAudio::Streams(const AudioClip& clip) {
+#if defined(__EMSCRIPTEN__)
     (void)clip;
-    return false;  // no threads in the browser build
+    return false;  // the browser's OpenAL is fed whole clips
 #else
-    return clip.length >= ASIDE_SECONDS;
+    return clip.length >= STREAM_SECONDS;
 #endif
 }
 
-unsigned OpenAlAudio::readyBuffer(const AudioClip& clip) {
+unsigned OpenAlAudio::bufferFor(const AudioClip& clip) {
     const std::string& key = clip.file.native();
     if (auto it = buffers.find(key); it != buffers.end()) return it->second;
-    auto job = decoding.find(key);
-    if (job == decoding.end()) {
-        const std::filesystem::path file = clip.file;
-        job = decoding
-                  .emplace(key, std::async(std::launch::async,
-                                           [file] {
-                                               Decoded d;
-                                               d.ok =
-                                                   SoundDecoder::DecodeFile(file, d.wav, d.error);
-                                               return d;
-                                           }))
-                  .first;
-    }
-    if (job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return 0;
-    Decoded d = job->second.get();
-    decoding.erase(job);
-    return makeBuffer(clip, d);
-}
-
-unsigned OpenAlAudio::makeBuffer(const AudioClip& clip, Decoded& d) {
-    WavData& wav = d.wav;
-    const std::string& error = d.error;
+    WavData wav;
+    std::string error;
+    const bool ok = SoundDecoder::DecodeFile(clip.file, wav, error);
     unsigned buf = 0;
-    if (d.ok && !wav.samples.empty()) {
+    if (ok && !wav.samples.empty()) {
         ALenum fmt = wav.channels == 1
                          ? (wav.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
                          : (wav.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
@@ -190,51 +162,136 @@ unsigned OpenAlAudio::acquireSource() {
 }
 
 void OpenAlAudio::OnPlay(AudioSource& src) {
-    if (src.clip && DecodesAside(*src.clip)) {
-        if (src.backendId) stopWithFade(src.backendId);  // a restart fades what it interrupts
-        if (std::find(waiting.begin(), waiting.end(), &src) == waiting.end())
-            waiting.push_back(&src);
-        joinWhenDecoded(src);
+    if (src.clip && Streams(*src.clip)) {
+        startStream(src);
         return;
     }
     unsigned buf = src.clip ? bufferFor(*src.clip) : 0;
     if (!buf) return;  // a missing clip plays as silence
-    start(src, buf, 0);
+    start(src, buf);
 }
 
-void OpenAlAudio::joinWhenDecoded(AudioSource& src) {
-    auto it = std::find(waiting.begin(), waiting.end(), &src);
-    if (it == waiting.end()) return;
-    const unsigned buf = readyBuffer(*src.clip);
-    if (!buf && buffers.count(src.clip->file.native()) == 0) return;  // still decoding
-    waiting.erase(it);
-    // In step with the clip's clock, which ran on while it was decoded.
-    if (buf) start(src, buf, src.PlaybackTime());
-}
-
-void OpenAlAudio::start(AudioSource& src, unsigned buf, float atSeconds) {
+void OpenAlAudio::start(AudioSource& src, unsigned buf) {
     if (!src.backendId) src.backendId = acquireSource();
     if (!src.backendId) return;
     ALuint s = src.backendId;
     stopWithFade(s);  // a restart fades the sound it interrupts
+    dropStream(s);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(buf));
     alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);  // no positional sound in this game
     alSource3f(s, AL_POSITION, 0, 0, 0);
     alSourcef(s, AL_GAIN, src.volume < 0 ? 0 : src.volume);
     alSourcei(s, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
     alSourcef(s, AL_PITCH, src.pitch > 0 ? src.pitch : 1.0f);
-    if (atSeconds > 0) alSourcef(s, AL_SEC_OFFSET, atSeconds);
     alSourcePlay(s);
 }
 
-void OpenAlAudio::OnStop(AudioSource& src) {
-    forget(src);
-    if (src.backendId) stopWithFade(src.backendId);
+void OpenAlAudio::startStream(AudioSource& src) {
+    const std::string& key = src.clip->file.native();
+    if (auto it = buffers.find(key); it != buffers.end() && it->second == 0) return;
+    if (!src.backendId) src.backendId = acquireSource();
+    if (!src.backendId) return;
+    ALuint s = src.backendId;
+    stopWithFade(s);
+    dropStream(s);
+    alSourcei(s, AL_BUFFER, 0);
+    auto st = std::make_unique<Stream>();
+    std::string error;
+    if (!st->decoder.OpenFile(src.clip->file, error)) {
+        Log::WarningF("audio: cannot play {}: {}", src.clip->name, error);
+        buffers.emplace(key, 0);
+        return;
+    }
+    alGetError();
+    alGenBuffers(static_cast<ALsizei>(STREAM_BUFFERS), st->buffers.data());
+    if (alGetError() != AL_NO_ERROR) {
+        st->buffers.fill(0);
+        return;
+    }
+    st->format = st->decoder.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    for (auto& chunk : st->pcm)
+        chunk.reserve(STREAM_CHUNK_FRAMES * static_cast<size_t>(st->decoder.Channels()));
+    st->loop = src.loop;
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(s, AL_POSITION, 0, 0, 0);
+    alSourcef(s, AL_GAIN, src.volume < 0 ? 0 : src.volume);
+    alSourcei(s, AL_LOOPING, AL_FALSE);  // the stream loops itself
+    alSourcef(s, AL_PITCH, src.pitch > 0 ? src.pitch : 1.0f);
+    Stream& stream = *st;
+    streams.emplace(s, std::move(st));
+    refill(s, stream, STREAM_FIRST_CHUNKS);
 }
 
-void OpenAlAudio::forget(AudioSource& src) {
-    if (auto it = std::find(waiting.begin(), waiting.end(), &src); it != waiting.end())
-        waiting.erase(it);
+void OpenAlAudio::refill(unsigned s, Stream& st, size_t chunks) {
+    ALint processed = 0;
+    alGetSourcei(s, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && st.queued > 0; --processed) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(s, 1, &b);
+        st.head = (st.head + 1) % STREAM_BUFFERS;
+        --st.queued;
+    }
+    const auto ch = static_cast<size_t>(st.decoder.Channels());
+    for (; chunks > 0 && st.queued < STREAM_BUFFERS && !st.ended; --chunks) {
+        const size_t slot = (st.head + st.queued) % STREAM_BUFFERS;
+        std::vector<int16_t>& chunk = st.pcm[slot];
+        chunk.resize(STREAM_CHUNK_FRAMES * ch);
+        size_t got = st.decoder.Read(chunk.data(), STREAM_CHUNK_FRAMES);
+        while (got < STREAM_CHUNK_FRAMES && st.loop && st.decoder.Rewind()) {
+            const size_t more = st.decoder.Read(chunk.data() + got * ch, STREAM_CHUNK_FRAMES - got);
+            if (more == 0) break;
+            got += more;
+        }
+        if (got < STREAM_CHUNK_FRAMES) st.ended = true;
+        if (got == 0) break;
+        chunk.resize(got * ch);
+        alBufferData(st.buffers[slot], st.format, chunk.data(),
+                     static_cast<ALsizei>(chunk.size() * sizeof(int16_t)), st.decoder.SampleRate());
+        alSourceQueueBuffers(s, 1, &st.buffers[slot]);
+        ++st.queued;
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING && st.queued > 0) alSourcePlay(s);
+}
+
+void OpenAlAudio::dropStream(unsigned s) {
+    auto it = streams.find(s);
+    if (it == streams.end()) return;
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, 0);
+    if (it->second->buffers[0])
+        alDeleteBuffers(static_cast<ALsizei>(STREAM_BUFFERS), it->second->buffers.data());
+    streams.erase(it);
+}
+
+PcmView OpenAlAudio::streamTailFrom(const Stream& st, long offset) {
+    const auto ch = static_cast<size_t>(st.decoder.Channels());
+    const size_t want = FadeTail::MAX_FRAMES;
+    size_t got = 0;
+    auto skip = static_cast<size_t>(std::max(offset, 0L));
+    for (size_t k = 0; k < st.queued && got < want; ++k) {
+        const std::vector<int16_t>& chunk = st.pcm[(st.head + k) % STREAM_BUFFERS];
+        const size_t frames = chunk.size() / ch;
+        if (skip >= frames) {
+            skip -= frames;
+            continue;
+        }
+        const size_t n = std::min(frames - skip, want - got);
+        std::copy_n(chunk.data() + skip * ch, n * ch, streamTail.data() + got * ch);
+        got += n;
+        skip = 0;
+    }
+    std::fill(streamTail.begin() + static_cast<long>(got * ch),
+              streamTail.begin() + static_cast<long>(want * ch), int16_t{0});
+    return {reinterpret_cast<const uint8_t*>(streamTail.data()), want * ch * sizeof(int16_t),
+            st.decoder.Channels(), st.decoder.SampleRate(), 16};
+}
+
+void OpenAlAudio::OnStop(AudioSource& src) {
+    if (!src.backendId) return;
+    stopWithFade(src.backendId);
+    dropStream(src.backendId);
 }
 
 OpenAlAudio::TailVoice* OpenAlAudio::freeTail() {
@@ -267,13 +324,19 @@ void OpenAlAudio::stopWithFade(unsigned s) {
     alGetSourcei(s, AL_LOOPING, &looping);
     alGetSourcef(s, AL_GAIN, &gain);
     alGetSourcef(s, AL_PITCH, &pitch);
-    auto clip = pcm.find(static_cast<unsigned>(buffer));
-    TailVoice* tail = clip != pcm.end() ? freeTail() : nullptr;
+    PcmView w;
+    if (auto st = streams.find(s); st != streams.end()) {
+        // A stream's offset counts from the first buffer still queued.
+        w = streamTailFrom(*st->second, offset);
+        offset = 0;
+        looping = AL_FALSE;
+    } else if (auto clip = pcm.find(static_cast<unsigned>(buffer)); clip != pcm.end()) {
+        w = clip->second.view;
+    }
+    TailVoice* tail = w.samples ? freeTail() : nullptr;
     const int frames =
-        tail ? FadeTail::Render(clip->second.view, offset, looping == AL_TRUE, tailSamples.data())
-             : 0;
+        tail ? FadeTail::Render(w, offset, looping == AL_TRUE, tailSamples.data()) : 0;
     if (frames > 0) {
-        const PcmView& w = clip->second.view;
         alSourceStop(tail->source);
         alSourcei(tail->source, AL_BUFFER, 0);
         alBufferData(tail->buffer, w.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
@@ -288,22 +351,34 @@ void OpenAlAudio::stopWithFade(unsigned s) {
 }
 
 void OpenAlAudio::Sync(AudioSource& src) {
-    if (!waiting.empty()) joinWhenDecoded(src);
     if (!src.backendId) return;
     ALuint s = src.backendId;
     alSourcef(s, AL_GAIN, src.volume < 0 ? 0 : src.volume);
-    alSourcei(s, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
     alSourcef(s, AL_PITCH, src.pitch > 0 ? src.pitch : 1.0f);
+    if (auto st = streams.find(s); st != streams.end()) {
+        st->second->loop = src.loop;
+        refill(s, *st->second, STREAM_BUFFERS);
+        return;
+    }
+    alSourcei(s, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenAlAudio::OnDestroy(AudioSource& src) {
-    forget(src);
     if (!src.backendId) return;
     ALuint s = src.backendId;
     stopWithFade(s);
+    dropStream(s);
     alSourcei(s, AL_BUFFER, 0);
     freeSources.push_back(s);
     src.backendId = 0;
+}
+
+size_t OpenAlAudio::StreamBytes() const {
+    size_t bytes = 0;
+    for (const auto& [source, st] : streams)
+        for (size_t k = 0; k < st->queued; ++k)
+            bytes += 2 * st->pcm[(st->head + k) % STREAM_BUFFERS].size() * sizeof(int16_t);
+    return bytes;
 }
 
 size_t OpenAlAudio::SampleBytesKept() const {

@@ -1,11 +1,10 @@
 #pragma once
-// Sound through OpenAL Soft: one OpenAL source per playing engine AudioSource, clips
-// decoded once into buffers. A source that stops (or restarts) mid-sound fades out over a
-// few milliseconds on a tail voice instead of being cut dead. Without a device (CI, no
+// Sound through OpenAL Soft: one OpenAL source per playing engine AudioSource, short clips
+// decoded once into buffers, long ones streamed. A source that stops (or restarts) mid-sound fades
+// out over a few milliseconds on a tail voice instead of being cut dead. Without a device (CI, no
 // sound card) Open() fails and the engine keeps its null back end.
 #include <array>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/windowed/FadeTail.h"
+#include "engine/platform/windowed/SoundStream.h"
 
 #include <AL/alc.h>
 
@@ -29,12 +29,16 @@ class OpenAlAudio : public AudioBackend {
     void Sync(AudioSource& source) override;
     void OnDestroy(AudioSource& source) override;
 
-    // Clips this long (the music; every effect is shorter) are decoded on a worker thread:
-    // a source that plays one joins in once it is ready, a frame or two later, at the point
-    // its clip's clock has reached, instead of the frame waiting for the whole decode. An
-    // effect's first milliseconds matter, so effects are decoded at once.
-    static constexpr float ASIDE_SECONDS = 5.0f;
-    static bool DecodesAside(const AudioClip& clip);
+    // Clips this long (the music; every effect is shorter) stream: they play from a few
+    // small buffers queued on their source, decoded as it plays and topped up every frame,
+    // instead of a buffer of their whole length. An effect's first milliseconds matter and
+    // it is short, so effects are decoded whole into a buffer of their own, once.
+    static constexpr float STREAM_SECONDS = 5.0f;
+    static constexpr size_t STREAM_BUFFERS = 10;
+    static constexpr size_t STREAM_CHUNK_FRAMES = 4096;
+    // Queued when a stream starts: enough for a frame that stalls a few hundred ms.
+    static constexpr size_t STREAM_FIRST_CHUNKS = 3;
+    static bool Streams(const AudioClip& clip);
 
     const std::string& DeviceName() const { return deviceName; }
     // Whether the tails read the device's own copy of each clip (OpenAL Soft's mapped
@@ -43,6 +47,9 @@ class OpenAlAudio : public AudioBackend {
     // Decoded sample bytes this back end holds besides what it handed to the device.
     size_t SampleBytesKept() const;
     int LiveSources() const { return static_cast<int>(sourceCount - freeSources.size()); }
+    // Sample bytes held for the streams that play: what is queued on the device and the
+    // copy of it kept for the tails.
+    size_t StreamBytes() const;
 
   protected:
     void ApplyMuted(bool muted) override;
@@ -55,21 +62,29 @@ class OpenAlAudio : public AudioBackend {
     };
     static constexpr size_t TAIL_VOICES = 8;
 
-    struct Decoded {
-        WavData wav;
-        std::string error;
-        bool ok = false;
+    // A streaming clip on one source: its decoder, its buffers in the order they are
+    // queued (a ring from `head`), and each queued buffer's samples, for the tails.
+    struct Stream {
+        SoundStream decoder;
+        std::array<unsigned, STREAM_BUFFERS> buffers{};
+        std::array<std::vector<int16_t>, STREAM_BUFFERS> pcm;
+        size_t head = 0, queued = 0;
+        int format = 0;
+        bool loop = false;
+        bool ended = false;
     };
 
     OpenAlAudio(ALCdevice* device, ALCcontext* context);
     unsigned bufferFor(const AudioClip& clip);
-    // The clip's buffer once its decode aside is done (starting it if need be); 0 before.
-    unsigned readyBuffer(const AudioClip& clip);
-    unsigned makeBuffer(const AudioClip& clip, Decoded& decoded);
-    void start(AudioSource& source, unsigned buffer, float atSeconds);
-    // Starts `source` if it waits for a decode that has finished.
-    void joinWhenDecoded(AudioSource& source);
-    void forget(AudioSource& source);
+    void start(AudioSource& source, unsigned buffer);
+    void startStream(AudioSource& source);
+    // Takes back what the device has played and queues up to `chunks` more; restarts a
+    // source that ran dry while its frame was late.
+    void refill(unsigned source, Stream& stream, size_t chunks);
+    // Stops and forgets the stream on `source`, if it has one.
+    void dropStream(unsigned source);
+    // The queued samples from frame `offset` of the queue on, into `streamTail`.
+    PcmView streamTailFrom(const Stream& stream, long offset);
     unsigned acquireSource();
     // Stops source `s`; if it was sounding, what it would have played next fades out on a
     // tail voice, from the sample where it stopped.
@@ -98,9 +113,8 @@ class OpenAlAudio : public AudioBackend {
     std::array<TailVoice, TAIL_VOICES> tails{};
     size_t nextTail = 0;
     std::array<int16_t, FadeTail::MAX_FRAMES * FadeTail::MAX_CHANNELS> tailSamples{};
-    // Decodes aside by clip file, and the sources that wait for one.
-    std::unordered_map<std::string, std::future<Decoded>> decoding;
-    std::vector<AudioSource*> waiting;
+    std::unordered_map<unsigned, std::unique_ptr<Stream>> streams;  // by source
+    std::array<int16_t, FadeTail::MAX_FRAMES * FadeTail::MAX_CHANNELS> streamTail{};
     std::vector<unsigned> freeSources;
     size_t sourceCount = 0;
 };

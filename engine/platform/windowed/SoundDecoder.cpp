@@ -12,12 +12,10 @@
 #include "engine/resources/BoundedRead.h"
 
 namespace Engine {
-namespace {
-
 // stb_vorbis's own float-to-16-bit rounding (add a magic number, read the mantissa) without
 // the int overflow it has on a damaged stream's huge samples, so shipped clips decode to the
 // same samples as through stb_vorbis_get_frame_short_interleaved.
-short toShort(float x) {
+short SoundDecoder::ToShort(float x) {
     constexpr float MAGIC = 1.5f * (1 << 8) + 0.5f / (1 << 15);
     constexpr int64_t ADDEND = ((150 - 15) << 23) + (1 << 22);
     const float f = x + MAGIC;
@@ -26,8 +24,6 @@ short toShort(float x) {
     const int64_t v = int64_t{bits} - ADDEND;
     return static_cast<short>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
-
-}  // namespace
 
 bool SoundDecoder::Decode(const uint8_t* bytes, size_t size, WavData& out, std::string& error) {
     if (size < 4 || std::memcmp(bytes, "OggS", 4) != 0)
@@ -75,7 +71,7 @@ bool SoundDecoder::Decode(const uint8_t* bytes, size_t size, WavData& out, std::
         // Little-endian 16-bit, as WAV data is stored.
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < channels; ++c) {
-                const auto u = static_cast<uint16_t>(toShort(output[c][i]));
+                const auto u = static_cast<uint16_t>(ToShort(output[c][i]));
                 out.samples.push_back(static_cast<uint8_t>(u & 0xFF));
                 out.samples.push_back(static_cast<uint8_t>(u >> 8));
             }

@@ -25,6 +25,8 @@ class SoundDecoder {
     // A Vorbis stream decodes to 16-bit samples.
     static bool Decode(const uint8_t* bytes, size_t size, WavData& out, std::string& error);
     static bool DecodeFile(const std::filesystem::path& file, WavData& out, std::string& error);
+    // One decoded Vorbis sample as a 16-bit one.
+    static short ToShort(float sample);
 };
 
 }  // namespace Engine
