@@ -6,9 +6,19 @@
 
 namespace Engine {
 
-void UploadQuadIndices(size_t quads) {
-    std::vector<uint16_t> idx(quads * 6);
-    for (size_t q = 0; q < quads; ++q) {
+QuadIndexBuffer::~QuadIndexBuffer() {
+    if (id) glDeleteBuffers(1, &id);
+}
+
+void QuadIndexBuffer::Bind() {
+    if (id) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
+        return;
+    }
+    glGenBuffers(1, &id);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
+    std::vector<uint16_t> idx(MAX_QUADS * 6);
+    for (size_t q = 0; q < MAX_QUADS; ++q) {
         uint16_t b = static_cast<uint16_t>(q * 4);
         const uint16_t v[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
                                b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
@@ -17,6 +27,7 @@ void UploadQuadIndices(size_t quads) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(),
                  GL_STATIC_DRAW);
 }
+
 namespace {
 struct Vertex {
     float pos[3];

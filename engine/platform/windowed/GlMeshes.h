@@ -13,9 +13,22 @@
 
 namespace Engine {
 
-// Fills the bound element buffer with two triangles for each of `quads` quads of four
-// vertices (0 1 2, 0 2 3): the batched sprites and particles share this layout.
-void UploadQuadIndices(size_t quads);
+// The element buffer of the batched sprites and particles: two triangles for each quad of
+// four vertices (0 1 2, 0 2 3), for up to MAX_QUADS quads. Made on first use; a renderer's
+// batches share one, where each of its own would hold the same 192 KB in the driver.
+class QuadIndexBuffer {
+  public:
+    static constexpr size_t MAX_QUADS = 16000;  // 16-bit indices
+    QuadIndexBuffer() = default;
+    QuadIndexBuffer(const QuadIndexBuffer&) = delete;
+    QuadIndexBuffer& operator=(const QuadIndexBuffer&) = delete;
+    ~QuadIndexBuffer();
+    // Binds it to GL_ELEMENT_ARRAY_BUFFER, so to the bound vertex array, filled.
+    void Bind();
+
+  private:
+    GLuint id = 0;
+};
 
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;

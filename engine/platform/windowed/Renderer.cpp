@@ -17,6 +17,8 @@ Renderer::~Renderer() = default;
 bool Renderer::Init() {
     textures.Init();
     programs.Open(ProgramCache::DefaultFolder(), GlProgram::BinaryDriver());
+    batch.ShareQuadIndices(&quadIndices);
+    scene.ShareQuadIndices(&quadIndices);
     if (!batch.Init(&programs) || !scene.Init(&programs)) return false;
     font.InitTexture();
     font.beforeReshape = [this] { batch.Flush(); };

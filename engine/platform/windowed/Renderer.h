@@ -61,6 +61,7 @@ class Renderer {
     GlMeshes meshes;
     FontAtlas font;
     ProgramCache programs;
+    QuadIndexBuffer quadIndices;  // before the batches that draw with it
     UiBatch batch{stats};
     SceneRenderer scene{textures, meshes, stats};
     UiRenderer ui{textures, scene, font, batch};

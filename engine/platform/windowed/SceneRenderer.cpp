@@ -19,7 +19,7 @@ namespace Engine {
 namespace {
 
 constexpr GLuint ATTR_INSTANCE = 4;  // 4..7 matrix columns, 8 colour, 9 tiling/offset, 10 params
-constexpr size_t MAX_PARTICLE_QUADS = 16000;  // index buffer is 16-bit
+constexpr size_t MAX_PARTICLE_QUADS = QuadIndexBuffer::MAX_QUADS;
 const std::string BLOCK_RAMP = "Ramp/BlockRamp";
 const std::string BACKGROUND_RAMP = "Ramp/BackgroundRamp";
 // Render queues below this are the background's.
@@ -229,7 +229,6 @@ SceneRenderer::SceneRenderer(GlTextures& t, GlMeshes& m, RenderStats& s)
 
 SceneRenderer::~SceneRenderer() {
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
-    if (particleIbo) glDeleteBuffers(1, &particleIbo);
 }
 
 bool SceneRenderer::Init(const ProgramCache* cache) {
@@ -254,10 +253,8 @@ bool SceneRenderer::Init(const ProgramCache* cache) {
     particleStream.Init();
 
     glGenVertexArrays(1, &particleVao);
-    glGenBuffers(1, &particleIbo);
     glBindVertexArray(particleVao);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
-    UploadQuadIndices(MAX_PARTICLE_QUADS);
+    quads->Bind();
     glBindVertexArray(0);
 
     // Without the generated ramps a "_Target" still reads as a tone: a grey ramp.

@@ -47,6 +47,8 @@ class SceneRenderer {
     // first frame comes sooner.
     // cache (may be null) keeps the linked programs between launches; it outlives this.
     bool Init(const ProgramCache* cache = nullptr);
+    // Draws its particles with `shared` instead of an index buffer of its own.
+    void ShareQuadIndices(QuadIndexBuffer* shared) { quads = shared ? shared : &ownQuads; }
     // Builds one of the shaders that waited; true when it did some work.
     bool CompileDeferred();
 
@@ -141,7 +143,9 @@ class SceneRenderer {
     MeshUniforms meshUniforms, plainUniforms, perVertexUniforms;
     GLint pViewProj = -1, pTex = -1;
     GlStreamBuffer instanceStream, particleStream;
-    GLuint particleVao = 0, particleIbo = 0;
+    GLuint particleVao = 0;
+    QuadIndexBuffer ownQuads;
+    QuadIndexBuffer* quads = &ownQuads;
     size_t particleCapacity = 0;  // quads
     GLuint greyRamp = 0;
     bool particlesTried = false, plainTried = false, perVertexTried = false;

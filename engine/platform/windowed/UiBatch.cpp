@@ -11,7 +11,7 @@
 namespace Engine {
 namespace {
 
-constexpr size_t MAX_QUADS = 16000;  // 16-bit indices
+constexpr size_t MAX_QUADS = QuadIndexBuffer::MAX_QUADS;
 constexpr int DISC_SIZE = 64;
 
 const char* UI_VS = R"(#version 300 es
@@ -138,7 +138,6 @@ bool clipQuad(UiQuad& q, const Clip& c) {
 
 UiBatch::~UiBatch() {
     if (vao) glDeleteVertexArrays(1, &vao);
-    if (ibo) glDeleteBuffers(1, &ibo);
     if (disc) glDeleteTextures(1, &disc);
     for (GLuint smp : {spriteSampler, glyphSampler, maskSampler})
         if (smp) glDeleteSamplers(1, &smp);
@@ -187,10 +186,8 @@ bool UiBatch::Init(const ProgramCache* cache) {
     UploadRgbaMipmapped(DISC_SIZE, DISC_SIZE, px.data());
 
     glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &ibo);
     glBindVertexArray(vao);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    UploadQuadIndices(MAX_QUADS);
+    quads->Bind();
     glBindVertexArray(0);
     return true;
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/platform/windowed/FrameDamage.h"
+#include "engine/platform/windowed/GlMeshes.h"
 #include "engine/platform/windowed/GlProgram.h"
 #include "engine/platform/windowed/GlStreamBuffer.h"
 #include "engine/platform/windowed/RenderStats.h"
@@ -50,6 +51,8 @@ class UiBatch {
     ~UiBatch();
     // cache (may be null) keeps the linked programs between launches; it outlives the batch.
     bool Init(const ProgramCache* cache = nullptr);
+    // Draws with `shared` instead of an index buffer of its own.
+    void ShareQuadIndices(QuadIndexBuffer* shared) { quads = shared ? shared : &ownQuads; }
     // After the first frame: builds the shader for plain colour fills; true when it did.
     bool CompileDeferred();
 
@@ -88,7 +91,9 @@ class UiBatch {
     const ProgramCache* programCache = nullptr;
     GLint uViewSize[PROGRAMS] = {-1, -1, -1, -1}, uTex[PROGRAMS] = {-1, -1, -1, -1}, uMask = -1;
     bool solidTried = false;
-    GLuint vao = 0, ibo = 0;
+    GLuint vao = 0;
+    QuadIndexBuffer ownQuads;
+    QuadIndexBuffer* quads = &ownQuads;
     GlStreamBuffer stream;
     std::vector<Vertex> verts;
     Program program = PLAIN;
