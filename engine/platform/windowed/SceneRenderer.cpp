@@ -136,13 +136,13 @@ uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// Pixels covered by the box [mn, mx] under `clip` (projection x view x world); the whole
-// area when part of it lies behind the eye.
-PixelRect projectBox(const Matrix4x4& clip, Vector3 mn, Vector3 mx, int w, int h) {
+// Pixels covered by the convex hull of `pts` under `clip` (projection x view x world); the
+// whole area when part of it lies behind the eye.
+PixelRect projectPoints(const Matrix4x4& clip, const Vector3* pts, int n, int w, int h) {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const float* m = clip.m;
-    for (int i = 0; i < 8; ++i) {
-        const float x = (i & 1) ? mx.x : mn.x, y = (i & 2) ? mx.y : mn.y, z = (i & 4) ? mx.z : mn.z;
+    for (int i = 0; i < n; ++i) {
+        const float x = pts[i].x, y = pts[i].y, z = pts[i].z;
         const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
         if (cw <= 1e-4f) return {0, 0, w, h};
         const float cx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / cw;
@@ -163,6 +163,31 @@ PixelRect projectBox(const Matrix4x4& clip, Vector3 mn, Vector3 mx, int w, int h
             static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
 }
 
+// Pixels covered by the box [mn, mx].
+PixelRect projectBox(const Matrix4x4& clip, Vector3 mn, Vector3 mx, int w, int h) {
+    Vector3 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = {(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z};
+    return projectPoints(clip, corners, 8, w, h);
+}
+
+// A particle as it is drawn now: its size and colour at its age.
+struct SpriteLook {
+    float size;
+    Color color;
+    bool Shown() const { return color.a > 0.002f && size > 0; }
+};
+
+SpriteLook spriteLook(const ParticleSystem& ps, const ParticleSystem::Particle& p) {
+    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    Color c = p.color;
+    c.r *= Mathf::Lerp(1.0f, ps.colorEnd.r, t);
+    c.g *= Mathf::Lerp(1.0f, ps.colorEnd.g, t);
+    c.b *= Mathf::Lerp(1.0f, ps.colorEnd.b, t);
+    c.a *= Mathf::Lerp(1.0f, ps.alphaEnd, t) * Mathf::Lerp(1.0f, ps.colorEnd.a, t);
+    return {p.size * Mathf::Lerp(1.0f, ps.sizeEnd, t), c};
+}
+
 void keyCamera(DrawKey& k, const Camera& c) {
     k.Add(c.ViewMatrix().m).Add(c.ProjectionMatrix().m).Add(c.clearFlags);
     k.Add(c.backgroundColor).Add(c.cullingMask).Add(c.depth);
@@ -180,8 +205,13 @@ void SceneRenderer::KeyWhole(DrawKey& k) const {
 void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
     Matrix4x4 viewProj[8];
     const size_t camCount = std::min<size_t>(cameras.size(), 8);
-    for (size_t c = 0; c < camCount; ++c)
+    Vector3 camRight[8], camUp[8];  // what a particle's sprite faces (drawParticles)
+    for (size_t c = 0; c < camCount; ++c) {
         viewProj[c] = cameras[c]->ProjectionMatrix() * cameras[c]->ViewMatrix();
+        const Quaternion rot = cameras[c]->GetTransform().Rotation();
+        camRight[c] = rot * Vector3::Right();
+        camUp[c] = rot * Vector3::Up();
+    }
     if (cameras.size() > camCount) {  // more than any scene has: just redraw everything
         damage.AddEverywhere(0);
         return;
@@ -207,17 +237,23 @@ void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
         k.Add(ps.colorEnd).Add(ps.ParticleCount());
         if (local) k.Add(e.world.m);
         PixelRect where;
-        // Half the diagonal of the largest sprite the particle can grow to.
-        const float grow = std::max(1.0f, ps.sizeEnd) * 0.7072f;
         for (int i = 0; i < ps.ParticleCount(); ++i) {
             const ParticleSystem::Particle& p = ps.Particles()[i];
             k.Add(p.position).Add(p.age).Add(p.lifetime).Add(p.size).Add(p.rotation).Add(p.color);
+            const SpriteLook look = spriteLook(ps, p);
+            if (!look.Shown()) continue;
             const Vector3 pos = local ? e.world.MultiplyPoint(p.position) : p.position;
-            const float r = std::fabs(p.size) * grow + 1e-3f;
+            // The sprite, turned any way, lies in the square facing the camera that holds its
+            // corners (half its side: (|cos| + |sin|) x half its size, at most 0.7072 x), at
+            // its size now: a cube around the largest it can grow to is seen nearer and bigger.
+            const float half = look.size * 0.7072f + 1e-3f;
             for (size_t c = 0; c < camCount; ++c)
-                if (cameras[c]->SeesLayer(e.layer))
-                    where.Include(projectBox(viewProj[c], pos - Vector3{r, r, r},
-                                             pos + Vector3{r, r, r}, w, h));
+                if (cameras[c]->SeesLayer(e.layer)) {
+                    const Vector3 ax = camRight[c] * half, ay = camUp[c] * half;
+                    const Vector3 square[4] = {pos - ax - ay, pos + ax - ay, pos + ax + ay,
+                                               pos - ax + ay};
+                    where.Include(projectPoints(viewProj[c], square, 4, w, h));
+                }
         }
         e.screen = where;
         damage.Add(k.Value(), where);
@@ -622,14 +658,10 @@ void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewPro
         for (int k = 0; k < ps.ParticleCount(); ++k) {
             if (particleVerts.size() + 4 > particleCapacity * 4) break;
             const ParticleSystem::Particle& p = ps.Particles()[k];
-            float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-            float size = p.size * Mathf::Lerp(1.0f, ps.sizeEnd, t);
-            Color c = p.color;
-            c.r *= Mathf::Lerp(1.0f, ps.colorEnd.r, t);
-            c.g *= Mathf::Lerp(1.0f, ps.colorEnd.g, t);
-            c.b *= Mathf::Lerp(1.0f, ps.colorEnd.b, t);
-            c.a *= Mathf::Lerp(1.0f, ps.alphaEnd, t) * Mathf::Lerp(1.0f, ps.colorEnd.a, t);
-            if (c.a <= 0.002f || size <= 0) continue;
+            const SpriteLook look = spriteLook(ps, p);
+            if (!look.Shown()) continue;
+            const float size = look.size;
+            const Color c = look.color;
             Vector3 pos = local ? e.world.MultiplyPoint(p.position) : p.position;
             float rad = p.rotation * DEG2RAD;
             float cs = std::cos(rad) * size * 0.5f, sn = std::sin(rad) * size * 0.5f;
