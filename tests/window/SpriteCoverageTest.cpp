@@ -141,6 +141,12 @@ TEST(SpriteCoverage, NoSampleOutsideTheCropReadsATexelWithAlpha) {
                 }
             }
             EXPECT_LE(rects.size(), SpriteCoverage::MAX_RECTS);
+            // The bounds hold the whole crop, so drawing them instead misses nothing either.
+            const std::span<const UvRect> bounds = cover.Bounds(maxLevel);
+            ASSERT_EQ(bounds.size(), rects.empty() ? 0u : 1u);
+            for (const UvRect& r : rects)
+                EXPECT_TRUE(r.u0 >= bounds[0].u0 && r.u1 <= bounds[0].u1 && r.v0 >= bounds[0].v0 &&
+                            r.v1 <= bounds[0].v1);
         }
         // Coarser levels than the crops know: the whole quad.
         const std::span<const UvRect> whole = cover.Rects(SpriteCoverage::LEVELS);
@@ -177,6 +183,34 @@ TEST(SpriteCoverage, CropsLeaveOutTransparentPartsAndGrowWithTheLevels) {
     const std::vector<uint8_t> clear(16 * 16 * 4, 0);
     EXPECT_TRUE(SpriteCoverage::Of(16, 16, clear.data()).Rects(2).empty())
         << "a transparent image draws nothing";
+}
+
+TEST(SpriteCoverage, CheapestCoverSplitsOnlyWhereThePixelsLeftOutPayForTheEdges) {
+    auto of = [](const char* name) {
+        for (const Image& i : images())
+            if (i.name == name) return SpriteCoverage::Of(i.w, i.h, paint(i).data());
+        return SpriteCoverage();
+    };
+    struct Case {
+        const char* image;
+        float pixels;
+        size_t parts;  // 0: the crop's own count, more than one
+        bool whole;
+    };
+    for (Case c : {Case{"ring", 400, 0, false}, Case{"ring", 6, 1, true},
+                   Case{"one texel in a corner", 6, 1, false}, Case{"opaque", 300, 1, true},
+                   Case{"two blobs with a gap", 400, 0, false}}) {
+        SCOPED_TRACE(std::string(c.image) + " at " + std::to_string(c.pixels));
+        const SpriteCoverage cover = of(c.image);
+        const std::span<const UvRect> got = Engine::CheapestCover(cover, 0, c.pixels);
+        if (c.parts)
+            EXPECT_EQ(got.size(), c.parts);
+        else
+            EXPECT_GT(got.size(), 1u);
+        EXPECT_EQ(area(got) == 1.0f, c.whole);
+    }
+    const std::vector<uint8_t> clear(16 * 16 * 4, 0);
+    EXPECT_TRUE(Engine::CheapestCover(SpriteCoverage::Of(16, 16, clear.data()), 1, 50).empty());
 }
 
 TEST(SpriteCoverage, MaxLevelIsTheTrilinearPairAndOneToSpare) {

@@ -672,8 +672,8 @@ void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewPro
             // levels this size reads: the same pixels, fewer of them shaded.
             const SpriteCoverage& cover = *e.coverage;
             const float side = pixelsBetween(pos - ax, pos + ax);
-            std::span<const UvRect> rects =
-                cover.Rects(SpriteMaxLevel(std::max(cover.Width(), cover.Height()), side));
+            std::span<const UvRect> rects = CheapestCover(
+                cover, SpriteMaxLevel(std::max(cover.Width(), cover.Height()), side), side);
             if (wholeSprites || particleVerts.size() + 4 * rects.size() > particleCapacity * 4)
                 rects = SpriteCoverage::Whole();
             for (const UvRect& r : rects) {

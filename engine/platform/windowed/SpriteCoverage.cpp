@@ -84,6 +84,7 @@ void rowSpans(const Grid& g, bool hullOnly, std::vector<UvRect>& out) {
 SpriteCoverage::SpriteCoverage() {
     rects.assign(LEVELS, WHOLE);
     for (int k = 0; k <= LEVELS; ++k) first[k] = static_cast<uint32_t>(k);
+    for (UvRect& b : bounds) b = WHOLE;
 }
 
 SpriteCoverage SpriteCoverage::Of(int w, int h, const uint8_t* rgba) {
@@ -106,6 +107,11 @@ SpriteCoverage SpriteCoverage::Of(int w, int h, const uint8_t* rgba) {
             rowSpans(g, true, crop);
         }
         c.rects.insert(c.rects.end(), crop.begin(), crop.end());
+        UvRect box{1, 1, 0, 0};
+        for (const UvRect& r : crop)
+            box = {std::min(box.u0, r.u0), std::min(box.v0, r.v0), std::max(box.u1, r.u1),
+                   std::max(box.v1, r.v1)};
+        c.bounds[k] = box;
         const int nw = NextMipSide(lw), nh = NextMipSide(lh);
         next.resize(static_cast<size_t>(nw) * nh * 4);
         ShrinkRgba(level.data(), lw, lh, next.data(), nw, nh);
@@ -121,6 +127,35 @@ std::span<const UvRect> SpriteCoverage::Rects(int maxLevel) const {
     if (maxLevel < 0) maxLevel = 0;
     if (maxLevel >= LEVELS) return Whole();
     return {rects.data() + first[maxLevel], first[maxLevel + 1] - first[maxLevel]};
+}
+
+std::span<const UvRect> SpriteCoverage::Bounds(int maxLevel) const {
+    if (maxLevel < 0) maxLevel = 0;
+    if (maxLevel >= LEVELS) return Whole();
+    if (first[maxLevel] == first[maxLevel + 1]) return {};
+    return {&bounds[maxLevel], 1};
+}
+
+std::span<const UvRect> CheapestCover(const SpriteCoverage& cover, int maxLevel, float pixels) {
+    const std::span<const UvRect> crop = cover.Rects(maxLevel);
+    if (crop.empty()) return crop;
+    auto cost = [pixels](std::span<const UvRect> parts) {
+        float c = 0;
+        for (const UvRect& r : parts) {
+            const float w = r.u1 - r.u0, h = r.v1 - r.v0;
+            c += w * h * pixels * pixels +
+                 EDGE_PIXELS * pixels * (2 * w + 2 * h + std::sqrt(w * w + h * h));
+        }
+        return c;
+    };
+    std::span<const UvRect> best = SpriteCoverage::Whole();
+    float least = cost(best);
+    for (std::span<const UvRect> option : {cover.Bounds(maxLevel), crop})
+        if (const float c = cost(option); c < least) {
+            least = c;
+            best = option;
+        }
+    return best;
 }
 
 std::span<const UvRect> SpriteCoverage::Whole() {

@@ -32,6 +32,8 @@ class SpriteCoverage {
     // Rectangles holding every point where a sample from levels 0..maxLevel can read a
     // non-zero alpha; none for an image that is transparent throughout.
     std::span<const UvRect> Rects(int maxLevel) const;
+    // The smallest rectangle around Rects(maxLevel), alone (none when those are none).
+    std::span<const UvRect> Bounds(int maxLevel) const;
     // The whole quad alone.
     static std::span<const UvRect> Whole();
     int Width() const { return width; }
@@ -40,6 +42,7 @@ class SpriteCoverage {
   private:
     std::vector<UvRect> rects;
     uint32_t first[LEVELS + 1] = {};
+    UvRect bounds[LEVELS] = {};
     int width = 1, height = 1;
 };
 
@@ -47,5 +50,12 @@ class SpriteCoverage {
 // texture's longer side) drawn `pixels` wide on screen, with a level to spare for the
 // rasteriser's own rounding of the level of detail.
 int SpriteMaxLevel(int texels, float pixels);
+
+// Whichever of the whole quad, the crop's bounds and the crop costs a software rasteriser
+// least for a sprite `pixels` wide: it shades every covered pixel, and along each edge of a
+// triangle whole blocks of EDGE_PIXELS per pixel of edge for a part of them. Many thin parts
+// cost more than the pixels they leave out.
+inline constexpr float EDGE_PIXELS = 4.0f;
+std::span<const UvRect> CheapestCover(const SpriteCoverage& cover, int maxLevel, float pixels);
 
 }  // namespace Engine
