@@ -19,7 +19,6 @@ namespace Engine {
 namespace {
 
 constexpr GLuint ATTR_INSTANCE = 4;  // 4..7 matrix columns, 8 colour, 9 tiling/offset, 10 params
-constexpr size_t MAX_PARTICLE_QUADS = QuadIndexBuffer::MAX_QUADS;
 const std::string BLOCK_RAMP = "Ramp/BlockRamp";
 const std::string BACKGROUND_RAMP = "Ramp/BackgroundRamp";
 // Render queues below this are the background's.
