@@ -34,9 +34,8 @@ class FrameRenderer {
     virtual void CompileDeferred() = 0;
     // Writes the game area just drawn as a PNG.
     virtual bool SaveArea(const GameArea& area, const std::string& file) = 0;
-    // Draws the frame just drawn again in full and logs how many pixels differ from it,
-    // then once more with sprites uncropped and logs how far that one differs; returns what
-    // the last whole frame redrew.
+    // Draws the frame just drawn again in full and logs how many pixels differ from it;
+    // returns what the whole frame redrew.
     virtual const std::vector<PixelRect>& CheckAgainstWhole(const Scene* scene,
                                                             const GameArea& area, int drawableW,
                                                             int drawableH) = 0;

@@ -7,8 +7,7 @@
 // target where the back end does not pace them itself.
 //
 // Environment: CATROAD_FULL_REDRAW=1 draws whole frames; CATROAD_CHECK_REDRAW=1 draws each
-// screenshot's frame in full as well and logs the pixels that differ (and again with sprites
-// on their whole quads); CATROAD_REPORT_STATS=1
+// screenshot's frame in full as well and logs the pixels that differ; CATROAD_REPORT_STATS=1
 // prints "render-stats fps <n> busy-ms <ms> draw-calls <n> ..." to stderr once a second
 // (busy = the frame's work without the pacing wait).
 #include <functional>

@@ -285,36 +285,6 @@ TEST(WindowRedraw, FramesRedrawnOnlyWhereTheyChangedEqualFramesDrawnInFull) {
     EXPECT_GE(cheap, 5) << cheap << " of " << checks << " frames were redrawn in part";
 }
 
-// Sprites drawn only where their textures can change a pixel: the same frame as on their
-// whole quads, but for one filtering step along the cuts between a sprite's parts.
-TEST(WindowRedraw, CroppedSpritesEqualWholeSpritesWithinOneRoundingStep) {
-    const GameRun& r = redrawRun();
-    ASSERT_TRUE(r.started) << "cannot start " << CATROAD_EXE;
-    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
-    int checks = 0;
-    for (const json& t : r.trace) {
-        if (t.value("ev", "") != "log") continue;
-        const std::string text = t.value("text", "");
-        long differ = -1, total = 0;
-        int most = -1;
-        if (std::sscanf(text.c_str(),
-                        "sprite-check: %ld of %ld pixels differ from whole sprites, by at most %d",
-                        &differ, &total, &most) != 3)
-            continue;
-        ++checks;
-        EXPECT_LE(most, 1) << "at " << t.value("t", 0.0) << " s: " << text;
-        // Along cuts only: a missing part would cost whole rows of a sprite.
-        EXPECT_LE(differ, total / 2000) << "at " << t.value("t", 0.0) << " s: " << text;
-    }
-    bool partial = false;
-    for (const json& t : r.trace)
-        if (t.value("ev", "") == "log" &&
-            t.value("text", "") == "render: redrawing only what changes")
-            partial = true;
-    if (!partial) GTEST_SKIP() << "this window system swaps whole frames";
-    EXPECT_GE(checks, static_cast<int>(r.shots.size()) - 2);
-}
-
 TEST_F(WindowGame, LegalPagesShowAPanelWithTextAndTheAgreeButton) {
     for (const char* page : {"Terms", "PrivacyPolicy"}) {
         SCOPED_TRACE(page);

@@ -2,8 +2,6 @@
 
 #include <GLES3/gl3.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -28,38 +26,13 @@ const std::vector<PixelRect>& GlFrameRenderer::CheckAgainstWhole(const Scene* sc
     readArea(area, cheapFrame);
     const long cheap = renderer.Stats().redrawnPixels;
     renderer.Invalidate();
-    renderer.DrawFrame(scene, area, drawableW, drawableH);
+    const std::vector<PixelRect>& drawn = renderer.DrawFrame(scene, area, drawableW, drawableH);
     readArea(area, readback);
     long differ = 0;
     for (size_t i = 0; i + 3 < readback.size(); i += 4)
         if (std::memcmp(&readback[i], &cheapFrame[i], 4) != 0) ++differ;
     Log::InfoF("redraw-check: {} of {} pixels differ from the whole frame ({} redrawn)", differ,
                static_cast<long>(area.width) * area.height, cheap);
-    return checkSprites(scene, area, drawableW, drawableH);
-}
-
-// The whole frame again with every sprite on its whole quad: a crop may only leave out
-// pixels its texture cannot change. Where crops cut a sprite in parts, the texture
-// coordinates come from other triangles and a filtered texel may round one step apart.
-const std::vector<PixelRect>& GlFrameRenderer::checkSprites(const Scene* scene,
-                                                            const GameArea& area, int drawableW,
-                                                            int drawableH) {
-    cheapFrame.swap(readback);
-    renderer.Invalidate();
-    renderer.SetWholeSprites(true);
-    const std::vector<PixelRect>& drawn = renderer.DrawFrame(scene, area, drawableW, drawableH);
-    renderer.SetWholeSprites(false);
-    readArea(area, readback);
-    long differ = 0;
-    int most = 0;
-    for (size_t i = 0; i + 3 < readback.size(); i += 4) {
-        if (std::memcmp(&readback[i], &cheapFrame[i], 4) == 0) continue;
-        ++differ;
-        for (size_t c = i; c < i + 4; ++c)
-            most = std::max(most, std::abs(int{readback[c]} - int{cheapFrame[c]}));
-    }
-    Log::InfoF("sprite-check: {} of {} pixels differ from whole sprites, by at most {}", differ,
-               static_cast<long>(area.width) * area.height, most);
     return drawn;
 }
 

@@ -28,8 +28,6 @@ class GlFrameRenderer : public FrameRenderer {
 
   private:
     void readArea(const GameArea& area, std::vector<uint8_t>& out);
-    const std::vector<PixelRect>& checkSprites(const Scene* scene, const GameArea& area,
-                                               int drawableW, int drawableH);
 
     Renderer renderer;
     std::vector<uint8_t> readback, cheapFrame;

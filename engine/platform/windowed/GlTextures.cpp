@@ -89,19 +89,6 @@ const GlTexture& GlTextures::Get(const std::string& path) {
     return textures.emplace(path, t).first->second;
 }
 
-const SpriteCoverage& GlTextures::Coverage(const std::string& path) {
-    if (auto it = coverages.find(path); it != coverages.end()) return it->second;
-    SpriteCoverage c;
-    if (auto file = path.empty() ? std::nullopt : Resources::Locate(path, {".png", ".jpg"})) {
-        int w = 0, h = 0, n = 0;
-        stbi_set_flip_vertically_on_load(1);  // rows as uploaded
-        unsigned char* data = stbi_load(file->c_str(), &w, &h, &n, 4);
-        if (data && w > 0 && h > 0) c = SpriteCoverage::Of(w, h, data);
-        stbi_image_free(data);
-    }
-    return coverages.emplace(path, std::move(c)).first->second;
-}
-
 const GlTexture& GlTextures::Put(const std::string& name, int w, int h, const unsigned char* rgba) {
     auto it = textures.find(name);
     if (it != textures.end() && it->second.id && it->second.id != white.id)

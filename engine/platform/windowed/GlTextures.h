@@ -7,8 +7,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/platform/windowed/SpriteCoverage.h"
-
 namespace Engine {
 
 struct GlTexture {
@@ -42,16 +40,12 @@ class GlTextures {
     GLuint Sampler(bool repeatU, bool repeatV) const { return samplers[repeatU][repeatV]; }
     GLuint ClampSampler() const { return samplers[0][0]; }
     static bool Repeats(float tiling, float offset) { return tiling != 1.0f || offset != 0.0f; }
-    // Where the texture at `path` can change a pixel when drawn as a sprite; read from its
-    // file on first asking (the whole quad for a missing or unreadable one).
-    const SpriteCoverage& Coverage(const std::string& path);
     int Loaded() const { return static_cast<int>(textures.size()); }
 
   private:
     GlTexture white;
     GLuint samplers[2][2] = {};
     std::unordered_map<std::string, GlTexture> textures;
-    std::unordered_map<std::string, SpriteCoverage> coverages;
 };
 
 }  // namespace Engine

@@ -47,8 +47,6 @@ class Renderer {
     bool PartialRedraw() const { return partial; }
     // The back buffer no longer holds the last frame: the next one is drawn whole.
     void Invalidate() { damage.Invalidate(); }
-    // Sprites on their whole quads instead of their cropped parts (the picture is the same).
-    void SetWholeSprites(bool on) { scene.SetWholeSprites(on); }
     const RenderStats& Stats() const { return stats; }
     OverlayPanel& Panel() { return overlayPanel; }
 

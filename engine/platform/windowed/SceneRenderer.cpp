@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <span>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -372,8 +371,7 @@ void SceneRenderer::walk(const Transform& t, const Matrix4x4& parent) {
         } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
             if (ps->ParticleCount() > 0) {
                 const GlTexture& tex = textures.Get(ps->texture);
-                emitters.push_back({ps, world, o.Layer(), tex.id, ps->additive, EVERYWHERE,
-                                    &textures.Coverage(ps->texture)});
+                emitters.push_back({ps, world, o.Layer(), tex.id, ps->additive, EVERYWHERE});
             }
         } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
             cameras.push_back(cam);
@@ -622,25 +620,6 @@ void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewPro
     const Vector3 right = camRot * Vector3::Right();
     const Vector3 up = camRot * Vector3::Up();
 
-    GLint viewport[4] = {0, 0, 1, 1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const float halfW = static_cast<float>(viewport[2]) * 0.5f;
-    const float halfH = static_cast<float>(viewport[3]) * 0.5f;
-    // Screen pixels between the projections of a and b (0 when either is behind the eye).
-    auto pixelsBetween = [&](Vector3 a, Vector3 b) {
-        const float* m = viewProj.m;
-        const float wa = m[3] * a.x + m[7] * a.y + m[11] * a.z + m[15];
-        const float wb = m[3] * b.x + m[7] * b.y + m[11] * b.z + m[15];
-        if (wa <= 1e-6f || wb <= 1e-6f) return 0.0f;
-        const float dx = ((m[0] * a.x + m[4] * a.y + m[8] * a.z + m[12]) / wa -
-                          (m[0] * b.x + m[4] * b.y + m[8] * b.z + m[12]) / wb) *
-                         halfW;
-        const float dy = ((m[1] * a.x + m[5] * a.y + m[9] * a.z + m[13]) / wa -
-                          (m[1] * b.x + m[5] * b.y + m[9] * b.z + m[13]) / wb) *
-                         halfH;
-        return std::sqrt(dx * dx + dy * dy);
-    };
-
     particleVerts.clear();
     struct Run {
         GLuint tex;
@@ -667,27 +646,17 @@ void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewPro
             Vector3 ax = right * cs + up * sn;
             Vector3 ay = up * cs - right * sn;
             const uint8_t col[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-            // Only the parts of the quad where the texture can leave a mark at the mip
-            // levels this size reads: the same pixels, fewer of them shaded.
-            const SpriteCoverage& cover = *e.coverage;
-            const float side = pixelsBetween(pos - ax, pos + ax);
-            std::span<const UvRect> rects = CheapestCover(
-                cover, SpriteMaxLevel(std::max(cover.Width(), cover.Height()), side), side);
-            if (wholeSprites || particleVerts.size() + 4 * rects.size() > particleCapacity * 4)
-                rects = SpriteCoverage::Whole();
-            for (const UvRect& r : rects) {
-                const float us[4] = {r.u0, r.u1, r.u1, r.u0}, vs[4] = {r.v0, r.v0, r.v1, r.v1};
-                for (int v = 0; v < 4; ++v) {
-                    const Vector3 corner = pos + ax * (2 * us[v] - 1) + ay * (2 * vs[v] - 1);
-                    ParticleVertex pv;
-                    pv.pos[0] = corner.x;
-                    pv.pos[1] = corner.y;
-                    pv.pos[2] = corner.z;
-                    pv.uv[0] = us[v];
-                    pv.uv[1] = vs[v];
-                    std::memcpy(pv.color, col, 4);
-                    particleVerts.push_back(pv);
-                }
+            const Vector3 corners[4] = {pos - ax - ay, pos + ax - ay, pos + ax + ay, pos - ax + ay};
+            static constexpr float UV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int v = 0; v < 4; ++v) {
+                ParticleVertex pv;
+                pv.pos[0] = corners[v].x;
+                pv.pos[1] = corners[v].y;
+                pv.pos[2] = corners[v].z;
+                pv.uv[0] = UV[v][0];
+                pv.uv[1] = UV[v][1];
+                std::memcpy(pv.color, col, 4);
+                particleVerts.push_back(pv);
             }
         }
         size_t added = particleVerts.size() / 4 - quadsBefore;

@@ -67,9 +67,6 @@ class SceneRenderer {
     // Draws only what may touch `r` (what the survey placed elsewhere cannot).
     void SetCull(PixelRect r) { cull = r; }
 
-    // Sprites on their whole quads instead of only where their textures can leave a mark.
-    void SetWholeSprites(bool on) { wholeSprites = on; }
-
     // Draws what `camera` sees (clearing is the caller's).
     void DrawCamera(const Camera& camera);
 
@@ -108,7 +105,6 @@ class SceneRenderer {
         GLuint tex;
         bool additive;
         PixelRect screen;
-        const SpriteCoverage* coverage;  // owned by the textures
     };
     struct ParticleVertex {
         float pos[3];
@@ -161,7 +157,6 @@ class SceneRenderer {
     const Light* light = nullptr;
     Matrix4x4 lightWorld;
     PixelRect cull = EVERYWHERE;
-    bool wholeSprites = false;
 };
 
 }  // namespace Engine

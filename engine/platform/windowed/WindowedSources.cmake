@@ -20,7 +20,6 @@ set(CATROAD_WINDOWED_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Screenshots.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundDecoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundStream.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SpriteCoverage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiBatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiRenderer.cpp
