@@ -53,6 +53,7 @@ class ParticleSystem : public Component {
     Color colorEnd = Color::White();  // tint at the end of life (multiplied)
     // Look.
     std::string texture;  // resource path of the sprite
+    float aspect = 1.0f;  // the sprite's width over its height; its size is its width
     bool additive = false;
 
     // Starts this system and every system on the objects below it, so one effect can be

@@ -216,6 +216,7 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     star.startColorB = {1, 0.5f, 0.55f, 0.95f};
     star.simulationSpace = Engine::ParticleSystem::Space::Local;
     star.texture = STREAK_TEXTURE;
+    star.aspect = 4;  // the streak image's own shape: a thin trail, not a wedge
     star.additive = false;
     eff.effBgStarline = &star;
     star.GetGameObject().SetActive(false);

@@ -232,7 +232,7 @@ void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
         const bool local = ps.simulationSpace == ParticleSystem::Space::Local;
         DrawKey k;
         k.Add(e.tex).Add(e.additive).Add(e.layer).Add(local).Add(ps.sizeEnd).Add(ps.alphaEnd);
-        k.Add(ps.colorEnd).Add(ps.ParticleCount());
+        k.Add(ps.colorEnd).Add(ps.aspect).Add(ps.ParticleCount());
         if (local) k.Add(e.world.m);
         PixelRect where;
         for (int i = 0; i < ps.ParticleCount(); ++i) {
@@ -241,16 +241,19 @@ void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
             const SpriteLook look = spriteLook(ps, p);
             if (!look.Shown()) continue;
             const Vector3 pos = local ? e.world.MultiplyPoint(p.position) : p.position;
-            // The sprite, turned any way, lies in the square facing the camera that holds its
-            // corners (half its side: (|cos| + |sin|) x half its size, at most 0.7072 x), at
-            // its size now: a cube around the largest it can grow to is seen nearer and bigger.
-            const float half = look.size * 0.7072f + 1e-3f;
+            // The corners drawParticles gives it, at its size now (a cube around the largest
+            // it can grow to is seen nearer and bigger), a hair wider for rounding.
+            const float rad = p.rotation * DEG2RAD;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            const float halfW = look.size * 0.5f + 1e-3f;
+            const float halfH = look.size * 0.5f / ps.aspect + 1e-3f;
             for (size_t c = 0; c < camCount; ++c)
                 if (cameras[c]->SeesLayer(e.layer)) {
-                    const Vector3 ax = camRight[c] * half, ay = camUp[c] * half;
-                    const Vector3 square[4] = {pos - ax - ay, pos + ax - ay, pos + ax + ay,
-                                               pos - ax + ay};
-                    where.Include(projectPoints(viewProj[c], square, 4, w, h));
+                    const Vector3 ax = (camRight[c] * cs + camUp[c] * sn) * halfW;
+                    const Vector3 ay = (camUp[c] * cs - camRight[c] * sn) * halfH;
+                    const Vector3 corners[4] = {pos - ax - ay, pos + ax - ay, pos + ax + ay,
+                                                pos - ax + ay};
+                    where.Include(projectPoints(viewProj[c], corners, 4, w, h));
                 }
         }
         e.screen = where;
@@ -644,7 +647,7 @@ void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewPro
             float rad = p.rotation * DEG2RAD;
             float cs = std::cos(rad) * size * 0.5f, sn = std::sin(rad) * size * 0.5f;
             Vector3 ax = right * cs + up * sn;
-            Vector3 ay = up * cs - right * sn;
+            Vector3 ay = (up * cs - right * sn) / ps.aspect;
             const uint8_t col[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
             const Vector3 corners[4] = {pos - ax - ay, pos + ax - ay, pos + ax + ay, pos - ax + ay};
             static constexpr float UV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
