@@ -57,8 +57,13 @@ BoundedReadResult ReadRegularFile(const std::filesystem::path& path, size_t maxB
         why = "not a regular file";
     else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
         why = tooLarge(maxBytes);
-    else
+    else {
+        // Room for the whole file at once: grown by doubling, a 130 kB file would pass
+        // through 64, 128 and 256 kB copies, the freed ones left as holes in the heap.
+        text.clear();
+        text.reserve(static_cast<size_t>(st.st_size));
         result = ReadDescriptor(fd, maxBytes, text, why);
+    }
     ::close(fd);
     return result;
 }
