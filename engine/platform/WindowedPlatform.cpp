@@ -285,8 +285,10 @@ void WindowedPlatform::report(const Scene* scene) {
     if (t >= statsLogAt) {
         statsLogAt = t + 5.0;
         if (Log::Passes(LogLevel::Info))
-            Log::InfoF("render: {} draw calls per frame ({} instances, {} UI vertices)",
-                       st.drawCalls, st.instances, st.uiVertices);
+            Log::InfoF(
+                "render: {} draw calls per frame ({} instances, {} UI vertices; {} passes, at "
+                "most {} in one)",
+                st.drawCalls, st.instances, st.uiVertices, st.passes, st.busiestPassDrawCalls);
     }
 }
 

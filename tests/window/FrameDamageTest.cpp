@@ -79,9 +79,9 @@ TEST_F(Damage, ChangesFarApartStaySeparateNearOnesJoin) {
 
 TEST_F(Damage, ManyScatteredChangesAreJoinedIntoAFewRectangles) {
     std::vector<Thing> dots{{1, SKY}};
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 40; ++i)
         dots.push_back(
-            {static_cast<uint64_t>(10 + i), {i * 60, i * 110, i * 60 + 10, i * 110 + 10}});
+            {static_cast<uint64_t>(10 + i), {i % 8 * 65, i * 23, i % 8 * 65 + 10, i * 23 + 10}});
     frame(d, dots);
     for (Thing& t : dots) t.key += 100;
     dots[0].key = 1;  // the sky stays
@@ -93,6 +93,47 @@ TEST_F(Damage, ManyScatteredChangesAreJoinedIntoAFewRectangles) {
         for (const PixelRect& r : regions) covered |= r.Intersect(dots[i].where) == dots[i].where;
         EXPECT_TRUE(covered) << "dot " << i;
     }
+}
+
+// A particle system: one record drawn as sprites scattered over a wide box.
+TEST_F(Damage, ARecordInPiecesDamagesItsOldAndNewPiecesNotTheBoxAroundThem) {
+    const PixelRect band{0, 500, W, 900};
+    auto draw = [&](uint64_t key, std::vector<PixelRect> pieces) {
+        d.Begin(W, H, 7);
+        d.Add(1, SKY);
+        d.AddPieces(key, band, pieces.data(), pieces.size());
+        d.Add(2, CAT);
+        d.End();
+        return d.Regions();
+    };
+    const PixelRect left{10, 520, 90, 530}, right{430, 860, 510, 870};
+    draw(40, {left, right});
+    EXPECT_TRUE(draw(40, {left, right}).empty()) << "unchanged";
+
+    // Both sprites moved 20 pixels to the right; the cat stayed.
+    const PixelRect left2{30, 520, 110, 530}, right2{450, 860, 530, 870};
+    auto regions = draw(41, {left2, right2});
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0], grown({10, 520, 110, 530}));
+    EXPECT_EQ(regions[1], grown({430, 860, 530, 870}));
+    EXPECT_LT(d.Area(), band.Area() / 20);
+
+    // One sprite gone, one born: every old and new sprite is redrawn (the record changed as
+    // a whole), the band between them is not.
+    const PixelRect born{200, 700, 220, 710}, between{300, 600, 380, 640};
+    regions = draw(42, {right2, born});
+    long covered = 0;
+    for (const PixelRect& r : regions) {
+        covered +=
+            r.Intersect(left2).Area() + r.Intersect(right2).Area() + r.Intersect(born).Area();
+        EXPECT_TRUE(r.Intersect(between).Empty());
+    }
+    EXPECT_EQ(covered, left2.Area() + right2.Area() + born.Area());
+
+    // A piece reaching out of its record's box is cut to it.
+    draw(43, {{0, 890, 40, 940}});
+    regions = draw(44, {});
+    EXPECT_EQ(regions, std::vector<PixelRect>{grown({0, 890, 40, 900}).Intersect(SKY)});
 }
 
 TEST_F(Damage, WhatChangesThePictureEverywhereRedrawsItWhole) {

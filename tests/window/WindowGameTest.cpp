@@ -231,11 +231,18 @@ TEST_F(WindowGame, RunsToTheEndAndReportsItsFigures) {
         if (t.value("ev", "") != "log") continue;
         const std::string text = t.value("text", "");
         EXPECT_NE(t.value("level", ""), "error") << text;
-        int calls = 0;
-        if (std::sscanf(text.c_str(), "render: %d draw calls per frame", &calls) == 1) {
+        // A frame redrawn in parts draws once per part; batching is about one of them.
+        int calls = 0, instances = 0, vertices = 0, passes = 0, busiest = 0;
+        if (std::sscanf(text.c_str(),
+                        "render: %d draw calls per frame (%d instances, %d UI vertices; %d passes, "
+                        "at most %d in one)",
+                        &calls, &instances, &vertices, &passes, &busiest) == 5) {
             ++drawCallLines;
-            EXPECT_LE(calls, 80) << "batching has broken down: " << text;
-            EXPECT_GT(calls, 0);
+            EXPECT_LE(busiest, 80) << "batching has broken down: " << text;
+            EXPECT_GE(calls, busiest);
+            if (passes > 0) {
+                EXPECT_GT(busiest, 0) << text;
+            }
         }
     }
     EXPECT_GE(drawCallLines, 3);

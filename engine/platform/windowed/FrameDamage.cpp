@@ -33,6 +33,8 @@ DrawKey& DrawKey::Bytes(const void* data, size_t n) {
 FrameDamage::FrameDamage() {
     last.reserve(4096);
     now.reserve(4096);
+    lastPieces.reserve(4096);
+    nowPieces.reserve(4096);
     regions.reserve(MAX_REGIONS + 1);
 }
 
@@ -41,10 +43,27 @@ void FrameDamage::Begin(int w, int h, uint64_t whole) {
     height = h;
     nowWhole = whole;
     now.clear();
+    nowPieces.clear();
 }
 
 void FrameDamage::Add(uint64_t key, PixelRect where) {
     now.push_back({key, where.Intersect(Whole())});
+}
+
+void FrameDamage::AddPieces(uint64_t key, PixelRect where, const PixelRect* pieces, size_t n) {
+    Record r{key, where.Intersect(Whole()), static_cast<uint32_t>(nowPieces.size()), 0, true};
+    for (size_t i = 0; i < n; ++i)
+        if (const PixelRect p = pieces[i].Intersect(r.where); !p.Empty()) nowPieces.push_back(p);
+    r.pieces = static_cast<uint32_t>(nowPieces.size()) - r.firstPiece;
+    now.push_back(r);
+}
+
+void FrameDamage::damage(const Record& r, const std::vector<PixelRect>& pieces) {
+    if (!r.inPieces) {
+        damage(r.where);
+        return;
+    }
+    for (uint32_t i = 0; i < r.pieces; ++i) damage(pieces[r.firstPiece + i]);
 }
 
 long FrameDamage::Area() const {
@@ -102,8 +121,8 @@ void FrameDamage::End() {
         for (size_t i = 0; i < now.size(); ++i) {
             const Record &a = now[i], &b = last[i];
             if (a.key == b.key && a.where == b.where) continue;
-            damage(a.where);
-            damage(b.where);
+            damage(a, nowPieces);
+            damage(b, lastPieces);
         }
         // Nearly all of the picture: one whole pass is cheaper than several. Below that a
         // pass over part of it costs its share (the bonus streak alone damages over half).
@@ -113,6 +132,7 @@ void FrameDamage::End() {
         }
     }
     std::swap(last, now);
+    std::swap(lastPieces, nowPieces);
     lastWhole = nowWhole;
     lastWidth = width;
     lastHeight = height;

@@ -6,7 +6,9 @@
 // that changes the whole picture (cameras, light, the area, the number of records) damages
 // all of it. Redrawing the damaged rectangle in full, with everything else kept, gives the
 // same pixels as drawing the whole frame. Far-apart changes (the cat and a dragonfly) make
-// separate rectangles, so the picture between them is not redrawn.
+// separate rectangles, so the picture between them is not redrawn. A record drawn as many
+// small pieces (a particle system's sprites) damages its pieces, not the box around them: the
+// bonus streak's box is most of the sky, its sprites a few thin lines.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,6 +47,8 @@ class FrameDamage {
     void Begin(int w, int h, uint64_t whole);
     void Add(uint64_t key, PixelRect where);
     void AddEverywhere(uint64_t key) { Add(key, Whole()); }
+    // A record drawn as `n` pieces, all inside `where`.
+    void AddPieces(uint64_t key, PixelRect where, const PixelRect* pieces, size_t n);
     // Works out what to redraw: a few rectangles apart from each other, or the whole area
     // (none: the frame is the last one again).
     void End();
@@ -57,8 +61,9 @@ class FrameDamage {
     PixelRect Whole() const { return {0, 0, width, height}; }
     // Slack around every damaged rectangle, in pixels, for edges that are smoothed.
     static constexpr int MARGIN = 2;
-    // Each rectangle is a pass over the frame's draws: a few at most.
-    static constexpr size_t MAX_REGIONS = 3;
+    // Each rectangle is a pass over the draws that touch it. Scattered sprites need a dozen
+    // or so; beyond that the passes' own cost outweighs the pixels they save.
+    static constexpr size_t MAX_REGIONS = 16;
     // Rectangles this close (in wasted pixels) are redrawn as one.
     static constexpr long NEAR_PIXELS = 4096;
 
@@ -66,10 +71,14 @@ class FrameDamage {
     struct Record {
         uint64_t key;
         PixelRect where;
+        uint32_t firstPiece = 0, pieces = 0;
+        bool inPieces = false;
     };
     void damage(PixelRect r);
+    void damage(const Record& r, const std::vector<PixelRect>& pieces);
 
     std::vector<Record> last, now;
+    std::vector<PixelRect> lastPieces, nowPieces;
     std::vector<PixelRect> regions;
     uint64_t lastWhole = 0, nowWhole = 0;
     int width = 0, height = 0, lastWidth = -1, lastHeight = -1;

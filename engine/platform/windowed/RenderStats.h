@@ -10,6 +10,8 @@ struct RenderStats {
     int particles = 0;
     int untexturedDraws = 0;  // drawn without a texture fetch
     long redrawnPixels = 0;   // of the game area; all of it unless partial redraws are on
+    int passes = 0;           // one per rectangle redrawn
+    int busiestPassDrawCalls = 0;
     void Reset() { *this = RenderStats{}; }
 };
 

@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -102,7 +104,11 @@ const std::vector<PixelRect>& Renderer::DrawFrame(const Scene* s, const GameArea
     }
     for (const PixelRect& r : regions) {
         stats.redrawnPixels += r.Area();
+        const int callsBefore = stats.drawCalls;
         drawPass(r, area, camCount);
+        ++stats.passes;
+        stats.busiestPassDrawCalls =
+            std::max(stats.busiestPassDrawCalls, stats.drawCalls - callsBefore);
     }
     scene.SetCull(SceneRenderer::EVERYWHERE);
     batch.SetCull(SceneRenderer::EVERYWHERE);

@@ -235,6 +235,7 @@ void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
         k.Add(ps.colorEnd).Add(ps.aspect).Add(ps.ParticleCount());
         if (local) k.Add(e.world.m);
         PixelRect where;
+        pieces.clear();
         for (int i = 0; i < ps.ParticleCount(); ++i) {
             const ParticleSystem::Particle& p = ps.Particles()[i];
             k.Add(p.position).Add(p.age).Add(p.lifetime).Add(p.size).Add(p.rotation).Add(p.color);
@@ -253,11 +254,12 @@ void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
                     const Vector3 ay = (camUp[c] * cs - camRight[c] * sn) * halfH;
                     const Vector3 corners[4] = {pos - ax - ay, pos + ax - ay, pos + ax + ay,
                                                 pos - ax + ay};
-                    where.Include(projectPoints(viewProj[c], corners, 4, w, h));
+                    pieces.push_back(projectPoints(viewProj[c], corners, 4, w, h));
+                    where.Include(pieces.back());
                 }
         }
         e.screen = where;
-        damage.Add(k.Value(), where);
+        damage.AddPieces(k.Value(), where, pieces.data(), pieces.size());
     }
 }
 
@@ -285,6 +287,7 @@ bool SceneRenderer::Init(const ProgramCache* cache) {
     canvases.reserve(16);
     particleCapacity = 4096;
     particleVerts.reserve(particleCapacity * 4);
+    pieces.reserve(particleCapacity);
 
     instanceStream.Init();
     particleStream.Init();

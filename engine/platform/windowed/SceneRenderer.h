@@ -152,6 +152,7 @@ class SceneRenderer {
     std::vector<Emitter> emitters;
     std::vector<uint32_t> emitterOrder;
     std::vector<ParticleVertex> particleVerts;
+    std::vector<PixelRect> pieces;  // where each sprite is drawn, while surveying
     std::vector<const Camera*> cameras;
     std::vector<Canvas*> canvases;
     const Light* light = nullptr;
