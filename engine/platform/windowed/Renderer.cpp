@@ -135,6 +135,10 @@ void Renderer::drawPass(const PixelRect& region, const GameArea& area, size_t ca
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // A depth clear waits for the next camera that draws 3D: only such draws read the depth
+    // buffer (UI meshes clear it for themselves), and a scissored clear costs a software
+    // rasteriser a quad over the region. The UI camera draws no 3D at all while playing.
+    bool depthClearDue = false;
     for (size_t ci = 0; ci < camCount; ++ci) {
         const Camera* cam = cams[ci];
         if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
@@ -142,11 +146,18 @@ void Renderer::drawPass(const PixelRect& region, const GameArea& area, size_t ca
             glDepthMask(GL_TRUE);
             glClearColor(bg.r, bg.g, bg.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            depthClearDue = false;
         } else if (cam->clearFlags == Camera::ClearFlags::DepthOnly) {
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            depthClearDue = true;
         }
-        scene.DrawCamera(*cam);
+        if (scene.DrawsFor(*cam)) {
+            if (depthClearDue) {
+                glDepthMask(GL_TRUE);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                depthClearDue = false;
+            }
+            scene.DrawCamera(*cam);
+        }
         for (Canvas* c : canvases)
             if (c->WorldCamera() == cam) ui.DrawCanvas(*c, area.width, area.height);
     }

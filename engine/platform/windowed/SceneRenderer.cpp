@@ -533,6 +533,14 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
     setBlend(0);
 }
 
+bool SceneRenderer::DrawsFor(const Camera& camera) const {
+    for (const Item& it : items)
+        if (camera.SeesLayer(it.layer) && !it.screen.Intersect(cull).Empty()) return true;
+    for (const Emitter& e : emitters)
+        if (camera.SeesLayer(e.layer) && !e.screen.Intersect(cull).Empty()) return true;
+    return false;
+}
+
 void SceneRenderer::DrawCamera(const Camera& camera) {
     const Matrix4x4 view = camera.ViewMatrix();
     const Matrix4x4 viewProj = camera.ProjectionMatrix() * view;

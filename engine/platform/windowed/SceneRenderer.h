@@ -69,6 +69,8 @@ class SceneRenderer {
 
     // Draws what `camera` sees (clearing is the caller's).
     void DrawCamera(const Camera& camera);
+    // Whether DrawCamera would draw anything under the cull rectangle.
+    bool DrawsFor(const Camera& camera) const;
 
     // The UI pass's 3D objects: queued with their world matrices in canvas pixels, drawn
     // together by FlushExternal with the given projection.
