@@ -36,6 +36,9 @@ FrameDamage::FrameDamage() {
     lastPieces.reserve(4096);
     nowPieces.reserve(4096);
     regions.reserve(MAX_REGIONS + 1);
+    matches.resize(MAX_CELLS);
+    lastMatched.reserve(4096);
+    nowMatched.reserve(4096);
 }
 
 void FrameDamage::Begin(int w, int h, uint64_t whole) {
@@ -112,18 +115,86 @@ void FrameDamage::damage(PixelRect r) {
     }
 }
 
+void FrameDamage::damageByIndex() {
+    for (size_t i = 0; i < now.size(); ++i) {
+        const Record &a = now[i], &b = last[i];
+        if (a.key == b.key && a.where == b.where) continue;
+        damage(a, nowPieces);
+        damage(b, lastPieces);
+    }
+}
+
+bool FrameDamage::same(const Record& old, const Record& cur) const {
+    if (old.key != cur.key || !(old.where == cur.where) || old.inPieces != cur.inPieces ||
+        old.pieces != cur.pieces)
+        return false;
+    for (uint32_t i = 0; i < old.pieces; ++i)
+        if (!(lastPieces[old.firstPiece + i] == nowPieces[cur.firstPiece + i])) return false;
+    return true;
+}
+
+// Matches last frame's records to this frame's, the most of them in order (a longest
+// common subsequence; partners at most MAX_SHIFT places further apart than the count
+// changed by), and damages the ones left over. Exact: a pixel outside every damaged rectangle lies
+// under no leftover, so the records over it now are matched ones, each equal in key and place to
+// its partner of last frame, in the same order; they are the records that were over it then. The
+// same draws in the same order give it the same colour. Order matters for translucent things,
+// which is why two records that swap places are not both matched. False: too big to search.
+bool FrameDamage::damageByMatching() {
+    const int n = static_cast<int>(last.size()), m = static_cast<int>(now.size());
+    // Cell (i, j): the first i old and the first j new records. Only the diagonals k = i - j
+    // from lo to hi are searched; they hold both (0, 0) and (n, m).
+    const int lo = std::min(0, n - m) - MAX_SHIFT, hi = std::max(0, n - m) + MAX_SHIFT;
+    const int width = hi - lo + 1;
+    if (static_cast<size_t>(n + 1) * static_cast<size_t>(width) > MAX_CELLS) return false;
+    // -1: outside the searched band or the lists.
+    auto at = [&](int i, int j) {
+        const int k = i - j;
+        if (i < 0 || j < 0 || j > m || k < lo || k > hi) return -1;
+        return matches[static_cast<size_t>(i) * static_cast<size_t>(width) +
+                       static_cast<size_t>(k - lo)];
+    };
+    auto pair = [&](int i, int j) { return i > 0 && j > 0 && same(last[i - 1], now[j - 1]); };
+    for (int i = 0; i <= n; ++i)
+        for (int k = hi; k >= lo; --k) {  // j rising, so that (i, j - 1) is known
+            const int j = i - k;
+            int best = -1;
+            if (j >= 0 && j <= m) {
+                if (i == 0 || j == 0) best = 0;
+                if (pair(i, j) && at(i - 1, j - 1) >= 0) best = at(i - 1, j - 1) + 1;
+                best = std::max({best, at(i - 1, j), at(i, j - 1)});
+            }
+            matches[static_cast<size_t>(i) * static_cast<size_t>(width) +
+                    static_cast<size_t>(k - lo)] = best;
+        }
+
+    lastMatched.assign(last.size(), 0);
+    nowMatched.assign(now.size(), 0);
+    for (int i = n, j = m; i > 0 || j > 0;) {
+        const int here = at(i, j);
+        if (pair(i, j) && at(i - 1, j - 1) == here - 1) {
+            lastMatched[static_cast<size_t>(--i)] = nowMatched[static_cast<size_t>(--j)] = 1;
+        } else if (i > 0 && at(i - 1, j) == here) {
+            --i;
+        } else {
+            --j;
+        }
+    }
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!nowMatched[i]) damage(now[i], nowPieces);
+    for (size_t i = 0; i < last.size(); ++i)
+        if (!lastMatched[i]) damage(last[i], lastPieces);
+    return true;
+}
+
 void FrameDamage::End() {
     regions.clear();
-    if (!valid || width != lastWidth || height != lastHeight || nowWhole != lastWhole ||
-        now.size() != last.size()) {
+    const bool wholeChanged =
+        !valid || width != lastWidth || height != lastHeight || nowWhole != lastWhole;
+    if (wholeChanged || (now.size() != last.size() && !damageByMatching())) {
         regions.push_back(Whole());
     } else {
-        for (size_t i = 0; i < now.size(); ++i) {
-            const Record &a = now[i], &b = last[i];
-            if (a.key == b.key && a.where == b.where) continue;
-            damage(a, nowPieces);
-            damage(b, lastPieces);
-        }
+        if (now.size() == last.size()) damageByIndex();
         // Nearly all of the picture: one whole pass is cheaper than several. Below that a
         // pass over part of it costs its share (the bonus streak alone damages over half).
         if (Area() * 5 > Whole().Area() * 4) {

@@ -3,11 +3,13 @@
 // the frame as records in drawing order: what is drawn (a key over everything that decides
 // its pixels) and where (a conservative pixel rectangle). Against the last frame's records,
 // every record whose key or place changed damages its old and its new rectangle; anything
-// that changes the whole picture (cameras, light, the area, the number of records) damages
-// all of it. Redrawing the damaged rectangle in full, with everything else kept, gives the
-// same pixels as drawing the whole frame. Far-apart changes (the cat and a dragonfly) make
-// separate rectangles, so the picture between them is not redrawn. A record drawn as many
-// small pieces (a particle system's sprites) damages its pieces, not the box around them: the
+// that changes the whole picture (cameras, light, the area) damages all of it. When records
+// came or went, the two lists are matched, most records in order, and what is left over on
+// either side damages its rectangle: a flag falling away redraws only where it was.
+// Redrawing the damaged rectangle in full, with everything else kept, gives the same pixels
+// as drawing the whole frame. Far-apart changes (the cat and a dragonfly) make separate
+// rectangles, so the picture between them is not redrawn. A record drawn as many small
+// pieces (a particle system's sprites) damages its pieces, not the box around them: the
 // bonus streak's box is most of the sky, its sprites a few thin lines.
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +68,12 @@ class FrameDamage {
     static constexpr size_t MAX_REGIONS = 16;
     // Rectangles this close (in wasted pixels) are redrawn as one.
     static constexpr long NEAR_PIXELS = 4096;
+    // When records come or go, the rest may have moved this many places further in the
+    // list than the count changed by and still be matched.
+    static constexpr int MAX_SHIFT = 16;
+    // Cells of the matching table, records of last frame times the shifts tried; beyond it
+    // the whole frame is redrawn.
+    static constexpr size_t MAX_CELLS = size_t{1} << 17;
 
   private:
     struct Record {
@@ -76,10 +84,17 @@ class FrameDamage {
     };
     void damage(PixelRect r);
     void damage(const Record& r, const std::vector<PixelRect>& pieces);
+    void damageByIndex();
+    bool damageByMatching();
+    bool same(const Record& old, const Record& cur) const;
 
     std::vector<Record> last, now;
     std::vector<PixelRect> lastPieces, nowPieces;
     std::vector<PixelRect> regions;
+    // The most records of the two frames matched in order up to each pair of places, and
+    // which records were matched.
+    std::vector<int> matches;
+    std::vector<uint8_t> lastMatched, nowMatched;
     uint64_t lastWhole = 0, nowWhole = 0;
     int width = 0, height = 0, lastWidth = -1, lastHeight = -1;
     bool valid = false;
