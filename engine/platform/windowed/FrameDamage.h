@@ -63,9 +63,10 @@ class FrameDamage {
     PixelRect Whole() const { return {0, 0, width, height}; }
     // Slack around every damaged rectangle, in pixels, for edges that are smoothed.
     static constexpr int MARGIN = 2;
-    // Each rectangle is a pass over the draws that touch it. Scattered sprites need a dozen
-    // or so; beyond that the passes' own cost outweighs the pixels they save.
-    static constexpr size_t MAX_REGIONS = 16;
+    // Each rectangle is a pass over the draws that touch it, and the software rasteriser
+    // keeps every pass's triangles until the frame is shown: 16 passes saved no CPU over 5
+    // while the bot plays and held about 2 MB more at the peak.
+    static constexpr size_t MAX_REGIONS = 5;
     // Rectangles this close (in wasted pixels) are redrawn as one.
     static constexpr long NEAR_PIXELS = 4096;
     // When records come or go, the rest may have moved this many places further in the
