@@ -36,7 +36,7 @@ FrameDamage::FrameDamage() {
     lastPieces.reserve(4096);
     nowPieces.reserve(4096);
     regions.reserve(MAX_REGIONS + 1);
-    matches.resize(MAX_CELLS);
+    matches.reserve(MAX_CELLS);  // pages are touched only as far as a frame's table reaches
     lastMatched.reserve(4096);
     nowMatched.reserve(4096);
 }
@@ -146,7 +146,9 @@ bool FrameDamage::damageByMatching() {
     // from lo to hi are searched; they hold both (0, 0) and (n, m).
     const int lo = std::min(0, n - m) - MAX_SHIFT, hi = std::max(0, n - m) + MAX_SHIFT;
     const int width = hi - lo + 1;
-    if (static_cast<size_t>(n + 1) * static_cast<size_t>(width) > MAX_CELLS) return false;
+    const size_t cells = static_cast<size_t>(n + 1) * static_cast<size_t>(width);
+    if (cells > MAX_CELLS) return false;
+    if (matches.size() < cells) matches.resize(cells);
     // -1: outside the searched band or the lists.
     auto at = [&](int i, int j) {
         const int k = i - j;
