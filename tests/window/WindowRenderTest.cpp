@@ -348,6 +348,67 @@ TEST_F(WindowRender, TheBackdropIsDrawnBehindAndUntexturedObjectsLookTheSameWith
     EXPECT_LE(worst, 1);
 }
 
+// Closed boxes hiding a card inside them, one of them mirrored, and a lone card seen from
+// behind: only back faces of closed meshes may be left out.
+void buildFacesScene(Scene&) {
+    GameObject& camObj = GameObject::Create("MainCamera");
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.fieldOfView = 40;
+    cam.backgroundColor = SKY;
+    struct Part {
+        const char* name;
+        Vector3 at, scale;
+        Color box, inside;
+    } parts[] = {
+        {"Plain", {-2.5f, 1.5f, 12}, {1, 1, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}},
+        {"Mirrored", {2.5f, 1.5f, 12}, {-1, 1, 1}, {1, 0, 1, 1}, {0, 0, 1, 1}},
+    };
+    for (const Part& part : parts) {
+        GameObject& box = GameObject::Create(part.name);
+        box.GetTransform().SetPosition(part.at);
+        box.GetTransform().SetLocalScale(part.scale);
+        box.GetTransform().SetLocalEulerAngles({15, 25, 0});
+        box.AddComponent<MeshRenderer>(Mesh::Box({2.4f, 2.4f, 2.4f}), unlit(part.box));
+        GameObject& card = GameObject::Create(std::string(part.name) + "Inside", box);
+        card.AddComponent<MeshRenderer>(Mesh::Quad({1.2f, 1.2f}), unlit(part.inside));
+    }
+    GameObject& back = GameObject::Create("CardFromBehind");
+    back.GetTransform().SetPosition({0, -2, 12});
+    back.GetTransform().SetLocalEulerAngles({0, 180, 0});
+    back.AddComponent<MeshRenderer>(Mesh::Quad({2, 2}), unlit({1, 1, 0, 1}));
+}
+
+TEST_F(WindowRender, OnlyTheHiddenFacesOfClosedMeshesAreLeftOut) {
+    SceneManager::Register(1, "FacesTest", buildFacesScene);
+    SceneManager::LoadScene(1);
+    frames(2);
+    platform->RedrawWhole();
+    Png p = shot("render_faces.png");
+    ASSERT_TRUE(p.px) << "no screenshot";
+    struct Count {
+        const char* what;
+        Color color;
+        bool shown;
+    } counts[] = {
+        {"the box", {1, 0, 0, 1}, true},
+        {"the card inside the box", {0, 1, 0, 1}, false},
+        {"the mirrored box", {1, 0, 1, 1}, true},
+        {"the card inside the mirrored box", {0, 0, 1, 1}, false},
+        {"the card seen from behind", {1, 1, 0, 1}, true},
+    };
+    for (const Count& c : counts) {
+        SCOPED_TRACE(c.what);
+        int n = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x)
+                if (near(p.At(x, y), c.color, 40)) ++n;
+        if (c.shown)
+            EXPECT_GT(n, 400);
+        else
+            EXPECT_EQ(n, 0);
+    }
+}
+
 TEST_F(WindowRender, ALargeRoundedPanelLooksTheSameWithItsMiddleAsAPlainFill) {
     // The first test drew this scene before the solid shader was built (its middle then
     // samples the disc); the backdrop test had it built since.

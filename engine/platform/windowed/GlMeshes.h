@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshWinding.h"
 
 namespace Engine {
 
@@ -34,9 +35,10 @@ struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint32_t version = 0;
-    uint32_t uploads = 0;              // changes whenever the GPU copy does
-    Vector3 boundsMin{}, boundsMax{};  // of the positions, local
-    float widestVGap = 1;              // between neighbouring distinct uv.y values
+    uint32_t uploads = 0;                           // changes whenever the GPU copy does
+    Vector3 boundsMin{}, boundsMax{};               // of the positions, local
+    float widestVGap = 1;                           // between neighbouring distinct uv.y values
+    OutsideWinding outside = OutsideWinding::None;  // back faces may be skipped unless None
     std::weak_ptr<Mesh> owner;
 };
 

@@ -126,6 +126,33 @@ void main() {
 }
 )";
 
+// Determinants of a column-major matrix: of its linear part, and whole.
+double det3(const float* m) {
+    return static_cast<double>(m[0]) *
+               (static_cast<double>(m[5]) * m[10] - static_cast<double>(m[9]) * m[6]) -
+           static_cast<double>(m[4]) *
+               (static_cast<double>(m[1]) * m[10] - static_cast<double>(m[9]) * m[2]) +
+           static_cast<double>(m[8]) *
+               (static_cast<double>(m[1]) * m[6] - static_cast<double>(m[5]) * m[2]);
+}
+double det4(const float* m) {
+    auto at = [m](int r, int c) { return static_cast<double>(m[c * 4 + r]); };
+    double d = 0;
+    for (int c = 0; c < 4; ++c) {
+        // Cofactor expansion along the first row.
+        double minor[9];
+        int k = 0;
+        for (int r = 1; r < 4; ++r)
+            for (int cc = 0; cc < 4; ++cc)
+                if (cc != c) minor[k++] = at(r, cc);
+        const double m3 = minor[0] * (minor[4] * minor[8] - minor[5] * minor[7]) -
+                          minor[1] * (minor[3] * minor[8] - minor[5] * minor[6]) +
+                          minor[2] * (minor[3] * minor[7] - minor[4] * minor[6]);
+        d += (c % 2 ? -1 : 1) * at(0, c) * m3;
+    }
+    return d;
+}
+
 bool contains(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
 }
@@ -227,9 +254,12 @@ void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
         it.screen = where;
         damage.Add(k.Value(), where);
     }
+    spriteRects.clear();
     for (Emitter& e : emitters) {
         const ParticleSystem& ps = *e.system;
         const bool local = ps.simulationSpace == ParticleSystem::Space::Local;
+        e.firstSprite = spriteRects.size();
+        e.surveyed = true;
         DrawKey k;
         k.Add(e.tex).Add(e.additive).Add(e.layer).Add(local).Add(ps.sizeEnd).Add(ps.alphaEnd);
         k.Add(ps.colorEnd).Add(ps.aspect).Add(ps.ParticleCount());
@@ -240,6 +270,7 @@ void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
             const ParticleSystem::Particle& p = ps.Particles()[i];
             k.Add(p.position).Add(p.age).Add(p.lifetime).Add(p.size).Add(p.rotation).Add(p.color);
             const SpriteLook look = spriteLook(ps, p);
+            PixelRect& sprite = spriteRects.emplace_back();
             if (!look.Shown()) continue;
             const Vector3 pos = local ? e.world.MultiplyPoint(p.position) : p.position;
             // The corners drawParticles gives it, at its size now (a cube around the largest
@@ -256,6 +287,7 @@ void SceneRenderer::Survey(FrameDamage& damage, int w, int h) {
                                                 pos - ax + ay};
                     pieces.push_back(projectPoints(viewProj[c], corners, 4, w, h));
                     where.Include(pieces.back());
+                    sprite.Include(pieces.back());
                 }
         }
         e.screen = where;
@@ -288,6 +320,7 @@ bool SceneRenderer::Init(const ProgramCache* cache) {
     particleCapacity = 4096;
     particleVerts.reserve(particleCapacity * 4);
     pieces.reserve(particleCapacity);
+    spriteRects.reserve(particleCapacity);
 
     instanceStream.Init();
     particleStream.Init();
@@ -327,6 +360,7 @@ bool SceneRenderer::makeItem(const MeshRenderer& r, const Matrix4x4& world, int 
     const Material& m = r.SharedMaterial();
     it.mesh = gm;
     it.world = world;
+    it.mirrored = det3(world.m) < 0;
     const Color c = m.GetColor();
     it.color = {c.r * r.tint.r, c.g * r.tint.g, c.b * r.tint.b, c.a * r.tint.a};
     it.layer = layer;
@@ -472,6 +506,12 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
     int lastProgram = 0;  // the textured program is in use
     glBindSampler(1, textures.ClampSampler());
 
+    // Seen through a view-projection of negative determinant (OpenGL's own, which turns
+    // depth around) a right-handed mesh's outside winds counter-clockwise; a positive one
+    // (a view that also turns an axis around) shows it clockwise.
+    const bool cameraTurns = det4(viewProj.m) > 0;
+    int lastFacing = 0;
+    glDisable(GL_CULL_FACE);
     size_t i = 0;
     int lastBlend = -1;
     GLuint lastTex = 0, lastRamp = 0, lastSampler = 0;
@@ -482,9 +522,26 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
             const Item& o = list[ord[j]];
             if (o.mesh != first.mesh || o.tex != first.tex || o.ramp != first.ramp ||
                 o.blend != first.blend || o.sampler != first.sampler ||
-                o.perVertex != first.perVertex)
+                o.perVertex != first.perVertex || o.mirrored != first.mirrored)
                 break;
             ++j;
+        }
+        // Back faces of a closed opaque mesh lie behind its front faces. Which way the front
+        // faces wind on screen: the mesh's outside winding, turned over by a mirroring
+        // transform and by a camera whose projection does so.
+        int facing = 0;  // 0 both sides, 1 counter-clockwise fronts, -1 clockwise fronts
+        if (first.blend == 0 && first.mesh->outside != OutsideWinding::None) {
+            const bool ccwOutside = first.mesh->outside == OutsideWinding::CounterClockwise;
+            facing = ccwOutside != (first.mirrored != cameraTurns) ? 1 : -1;
+        }
+        if (facing != lastFacing) {
+            if (facing == 0) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                if (lastFacing == 0) glEnable(GL_CULL_FACE);
+                glFrontFace(facing > 0 ? GL_CCW : GL_CW);
+            }
+            lastFacing = facing;
         }
         if (first.blend != lastBlend) {
             setBlend(first.blend);
@@ -531,6 +588,8 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     setBlend(0);
+    if (lastFacing != 0) glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 bool SceneRenderer::DrawsFor(const Camera& camera) const {
@@ -646,9 +705,12 @@ void SceneRenderer::drawParticles(const Camera& camera, const Matrix4x4& viewPro
         const Emitter& e = emitters[ei];
         const ParticleSystem& ps = *e.system;
         const bool local = ps.simulationSpace == ParticleSystem::Space::Local;
+        const PixelRect* sprites =
+            e.surveyed && !(cull == EVERYWHERE) ? &spriteRects[e.firstSprite] : nullptr;
         size_t quadsBefore = particleVerts.size() / 4;
         for (int k = 0; k < ps.ParticleCount(); ++k) {
             if (particleVerts.size() + 4 > particleCapacity * 4) break;
+            if (sprites && sprites[k].Intersect(cull).Empty()) continue;
             const ParticleSystem::Particle& p = ps.Particles()[k];
             const SpriteLook look = spriteLook(ps, p);
             if (!look.Shown()) continue;

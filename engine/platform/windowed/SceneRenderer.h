@@ -92,6 +92,7 @@ class SceneRenderer {
         GLuint sampler;
         bool lit;
         bool perVertex;    // its texture may be sampled per vertex
+        bool mirrored;     // its transform turns the mesh inside out
         PixelRect screen;  // where it may draw, once surveyed
     };
     struct Instance {
@@ -107,6 +108,10 @@ class SceneRenderer {
         GLuint tex;
         bool additive;
         PixelRect screen;
+        // Where its sprites are drawn, from spriteRects[firstSprite] on, one per particle;
+        // only once the frame is surveyed.
+        size_t firstSprite = 0;
+        bool surveyed = false;
     };
     struct ParticleVertex {
         float pos[3];
@@ -155,6 +160,9 @@ class SceneRenderer {
     std::vector<uint32_t> emitterOrder;
     std::vector<ParticleVertex> particleVerts;
     std::vector<PixelRect> pieces;  // where each sprite is drawn, while surveying
+    // Where each particle is drawn by any camera: a pass over part of the frame builds only
+    // the sprites that reach it (the stage-clear confetti is hundreds of small pieces).
+    std::vector<PixelRect> spriteRects;
     std::vector<const Camera*> cameras;
     std::vector<Canvas*> canvases;
     const Light* light = nullptr;
