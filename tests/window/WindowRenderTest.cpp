@@ -409,6 +409,38 @@ TEST_F(WindowRender, OnlyTheHiddenFacesOfClosedMeshesAreLeftOut) {
     }
 }
 
+// The hills' image on two cards facing the camera: one large (its texels fewer than its
+// pixels), one small and far (many texels to a pixel, which its mipmaps average).
+void buildMagnifiedScene(Scene&) {
+    GameObject& camObj = GameObject::Create("MainCamera");
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.fieldOfView = 40;
+    cam.backgroundColor = SKY;
+    struct Card {
+        const char* name;
+        Vector3 at;
+        Vector2 size;
+    } cards[] = {{"Near", {0, 0.5f, 5}, {8, 2}}, {"Far", {0, -1.5f, 10}, {1, 0.25f}}};
+    for (const Card& c : cards) {
+        GameObject& card = GameObject::Create(c.name);
+        card.GetTransform().SetPosition(c.at);
+        auto mat = std::make_shared<Material>("UnlitBackground");
+        mat->SetTexture("_MainTex", "Background/Texture/BgParts_Top");
+        mat->transparent = true;
+        card.AddComponent<MeshRenderer>(Mesh::Quad(c.size), mat).receiveLight = false;
+    }
+}
+
+TEST_F(WindowRender, OnlyATextureThatIsMagnifiedEverywhereIsSampledWithoutItsMipmaps) {
+    SceneManager::Register(1, "MagnifiedTest", buildMagnifiedScene);
+    SceneManager::LoadScene(1);
+    frames(2);
+    platform->RedrawWhole();
+    Png p = shot("render_magnified.png");
+    ASSERT_TRUE(p.px) << "no screenshot";
+    EXPECT_EQ(platform->LastFrameStats().levelZeroDraws, 1) << "the near card alone";
+}
+
 TEST_F(WindowRender, ALargeRoundedPanelLooksTheSameWithItsMiddleAsAPlainFill) {
     // The first test drew this scene before the solid shader was built (its middle then
     // samples the disc); the backdrop test had it built since.

@@ -69,6 +69,7 @@ void GlMeshes::upload(const Mesh& m, GlMesh& g) {
     for (const Vector2& uv : m.uvs) vs.push_back(uv.y);
     std::sort(vs.begin(), vs.end());
     g.outside = FindOutsideWinding(m);
+    g.flat = FindFlatUv(m, g.flatUv);
     g.widestVGap = vs.size() < 2 ? 1.0f : 0.0f;
     for (size_t i = 1; i < vs.size(); ++i) g.widestVGap = std::max(g.widestVGap, vs[i] - vs[i - 1]);
     for (size_t i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshWinding.h"
+#include "engine/render/TexelDensity.h"
 
 namespace Engine {
 
@@ -39,6 +40,8 @@ struct GlMesh {
     Vector3 boundsMin{}, boundsMax{};               // of the positions, local
     float widestVGap = 1;                           // between neighbouring distinct uv.y values
     OutsideWinding outside = OutsideWinding::None;  // back faces may be skipped unless None
+    bool flat = false;  // in its x-y plane, uvs following x and y (flatUv)
+    FlatUv flatUv;
     std::weak_ptr<Mesh> owner;
 };
 

@@ -43,9 +43,10 @@ GlTextures::~GlTextures() {
     for (auto& [path, t] : textures)
         if (t.id && t.id != white.id) glDeleteTextures(1, &t.id);
     if (white.id) glDeleteTextures(1, &white.id);
-    for (auto& row : samplers)
-        for (GLuint& smp : row)
-            if (smp) glDeleteSamplers(1, &smp);
+    for (auto* set : {&samplers, &levelZero})
+        for (auto& row : *set)
+            for (GLuint& smp : row)
+                if (smp) glDeleteSamplers(1, &smp);
 }
 
 void GlTextures::Init() {
@@ -54,13 +55,23 @@ void GlTextures::Init() {
     textures.reserve(128);
     for (int u = 0; u < 2; ++u)
         for (int v = 0; v < 2; ++v) {
-            GLuint& smp = samplers[u][v];
-            glGenSamplers(1, &smp);
-            glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, u ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-            glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, v ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-            glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            for (int mip = 0; mip < 2; ++mip) {
+                GLuint& smp = mip ? samplers[u][v] : levelZero[u][v];
+                glGenSamplers(1, &smp);
+                glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, u ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+                glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, v ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+                glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER,
+                                    mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            }
         }
+}
+
+GLuint GlTextures::LevelZeroTwin(GLuint sampler) const {
+    for (int u = 0; u < 2; ++u)
+        for (int v = 0; v < 2; ++v)
+            if (samplers[u][v] == sampler) return levelZero[u][v];
+    return sampler;
 }
 
 const GlTexture& GlTextures::Get(const std::string& path) {

@@ -39,12 +39,16 @@ class GlTextures {
     // across), so untiled edges never bleed in from the opposite side.
     GLuint Sampler(bool repeatU, bool repeatV) const { return samplers[repeatU][repeatV]; }
     GLuint ClampSampler() const { return samplers[0][0]; }
+    // The same wrapping as `sampler` (one of the above) without mipmaps, for a texture that
+    // is only ever magnified where it is drawn: the same pixels, no level of detail to work
+    // out per pixel.
+    GLuint LevelZeroTwin(GLuint sampler) const;
     static bool Repeats(float tiling, float offset) { return tiling != 1.0f || offset != 0.0f; }
     int Loaded() const { return static_cast<int>(textures.size()); }
 
   private:
     GlTexture white;
-    GLuint samplers[2][2] = {};
+    GLuint samplers[2][2] = {}, levelZero[2][2] = {};
     std::unordered_map<std::string, GlTexture> textures;
 };
 

@@ -125,6 +125,7 @@ void Renderer::drawPass(const PixelRect& region, const GameArea& area, size_t ca
     // A pass over part of the frame skips what lies wholly elsewhere.
     const bool whole = region == wholeFrame[0];
     scene.SetCull(whole ? SceneRenderer::EVERYWHERE : region);
+    scene.SetViewport(area.width, area.height);
     batch.SetCull(whole ? SceneRenderer::EVERYWHERE : region);
     glViewport(area.x, area.y, area.width, area.height);
     glScissor(area.x + region.x0, area.y + region.y0, region.x1 - region.x0, region.y1 - region.y0);

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TexelDensity.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine {
@@ -381,6 +382,8 @@ bool SceneRenderer::makeItem(const MeshRenderer& r, const Matrix4x4& world, int 
     it.offset = {r.uvOffset.x * tiling.x + offset.x, r.uvOffset.y * tiling.y + offset.y};
     it.sampler = textures.Sampler(GlTextures::Repeats(it.tiling.x, it.offset.x),
                                   GlTextures::Repeats(it.tiling.y, it.offset.y));
+    it.drawSampler = it.sampler;
+    it.texSize = {static_cast<float>(tex.width), static_cast<float>(tex.height)};
     const std::string& sh = m.Shader();
     it.blend = contains(sh, "Additive") ? 2 : (m.transparent || m.renderQueue >= 2500) ? 1 : 0;
     it.lit =
@@ -521,7 +524,7 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
         while (j < ord.size()) {
             const Item& o = list[ord[j]];
             if (o.mesh != first.mesh || o.tex != first.tex || o.ramp != first.ramp ||
-                o.blend != first.blend || o.sampler != first.sampler ||
+                o.blend != first.blend || o.drawSampler != first.drawSampler ||
                 o.perVertex != first.perVertex || o.mirrored != first.mirrored)
                 break;
             ++j;
@@ -558,9 +561,9 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
             glBindTexture(GL_TEXTURE_2D, first.tex);
             lastTex = first.tex;
         }
-        if (first.sampler != lastSampler) {
-            glBindSampler(0, first.sampler);
-            lastSampler = first.sampler;
+        if (first.drawSampler != lastSampler) {
+            glBindSampler(0, first.drawSampler);
+            lastSampler = first.drawSampler;
         }
         if (first.ramp != lastRamp) {
             glActiveTexture(GL_TEXTURE1);
@@ -582,6 +585,7 @@ void SceneRenderer::drawItems(const std::vector<Item>& list, const std::vector<u
                                 static_cast<GLsizei>(j - i));
         ++stats.drawCalls;
         if (program != 0) ++stats.untexturedDraws;
+        if (program == 0 && first.drawSampler != first.sampler) ++stats.levelZeroDraws;
         stats.instances += static_cast<int>(j - i);
         i = j;
     }
@@ -609,6 +613,8 @@ void SceneRenderer::DrawCamera(const Camera& camera) {
         if (!camera.SeesLayer(it.layer) || it.screen.Intersect(cull).Empty()) continue;
         if (it.blend)
             it.depth = view.MultiplyPoint({it.world.m[12], it.world.m[13], it.world.m[14]}).z;
+        it.drawSampler =
+            onlyMagnified(it, viewProj) ? textures.LevelZeroTwin(it.sampler) : it.sampler;
         order.push_back(static_cast<uint32_t>(i));
     }
     const std::vector<Item>& list = items;
@@ -637,6 +643,17 @@ void SceneRenderer::DrawCamera(const Camera& camera) {
     glDisable(GL_CULL_FACE);
     drawItems(items, order, viewProj);
     drawParticles(camera, viewProj);
+}
+
+bool SceneRenderer::onlyMagnified(const Item& it, const Matrix4x4& viewProj) const {
+    if (!it.mesh->flat || it.perVertex || it.tex == textures.White().id) return false;
+    const TexelFootprint footprint{
+        {it.texSize.x * std::fabs(it.tiling.x), it.texSize.y * std::fabs(it.tiling.y)},
+        viewportW,
+        viewportH};
+    // Below one texel per pixel the level of detail is negative: magnification, level 0.
+    // The margin covers the rasteriser's rounding of the derivatives.
+    return MaxTexelsPerPixel(viewProj * it.world, it.mesh->flatUv, footprint) < 0.97f;
 }
 
 void SceneRenderer::MeshUniforms::Find(const GlProgram& program) {

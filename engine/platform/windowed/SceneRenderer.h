@@ -66,6 +66,11 @@ class SceneRenderer {
     void Survey(FrameDamage& damage, int w, int h);
     // Draws only what may touch `r` (what the survey placed elsewhere cannot).
     void SetCull(PixelRect r) { cull = r; }
+    // The game area's size in pixels, which the cameras draw into.
+    void SetViewport(int w, int h) {
+        viewportW = w;
+        viewportH = h;
+    }
 
     // Draws what `camera` sees (clearing is the caller's).
     void DrawCamera(const Camera& camera);
@@ -90,6 +95,8 @@ class SceneRenderer {
         float depth;
         uint8_t blend;  // 0 opaque, 1 alpha, 2 additive
         GLuint sampler;
+        GLuint drawSampler;  // sampler, or its twin without mipmaps for this camera
+        Vector2 texSize;
         bool lit;
         bool perVertex;    // its texture may be sampled per vertex
         bool mirrored;     // its transform turns the mesh inside out
@@ -135,6 +142,8 @@ class SceneRenderer {
         void Find(const GlProgram& program);
     };
     bool buildParticleProgram();
+    // Whether its texture is only ever magnified where this camera draws it.
+    bool onlyMagnified(const Item& it, const Matrix4x4& viewProj) const;
     bool buildPerVertexProgram();
     // Until that program is built (or when it fails) the textured one draws these.
     bool perVertexDraws(const Item& it) const { return it.perVertex && perVertexProgram.Id() != 0; }
@@ -168,6 +177,7 @@ class SceneRenderer {
     const Light* light = nullptr;
     Matrix4x4 lightWorld;
     PixelRect cull = EVERYWHERE;
+    int viewportW = 0, viewportH = 0;
 };
 
 }  // namespace Engine
