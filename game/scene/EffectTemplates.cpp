@@ -165,9 +165,11 @@ void BuildFieldEffects(Engine::Scene& scene, GameSceneManager& manager,
     auto hills = backdropMaterial("Background/Texture/BgParts_Top", true, 1001);
     // Hill images are 4:1; a band 80 wide and 10 high shows the row four times.
     hills->SetTextureScale("_MainTex", {4, 1});
-    // In bands of four of the gradient's rows: the renderer then shades the sky per vertex,
-    // the same picture without a texture fetch for every pixel.
-    addLayer("BgParts_Bottom", bg, Engine::Mesh::Quad({1, 1}, 64), {80, 44}, 0.0f, 0.6f, sky);
+    // In bands of eight of the gradient's rows: the renderer then shades the sky per vertex,
+    // without a texture fetch for every pixel. The gradient is smooth enough that a colour
+    // interpolated over eight rows stays within a step of the filtered texture (0.8 of one;
+    // 0.6 over four rows), and a software rasteriser pays for every band it crosses.
+    addLayer("BgParts_Bottom", bg, Engine::Mesh::Quad({1, 1}, 32), {80, 44}, 0.0f, 0.6f, sky);
     // Leafy rows in the sky's hue; the far one paler and shifted against the near one, so
     // the two read as two rows. One mesh for both: one draw, each row still moves alone.
     auto hillRow = Engine::Mesh::Quad({1, 1});
