@@ -100,6 +100,24 @@ std::shared_ptr<Material> unlit(Color c) {
     return m;
 }
 
+// The scenes' camera: at the origin looking down +z, 40 degrees high, over the sky.
+GameObject& mainCamera() {
+    GameObject& camObj = GameObject::Create("MainCamera");
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.fieldOfView = 40;
+    cam.backgroundColor = SKY;
+    return camObj;
+}
+
+// Pixels of the picture within `tol` of `c`.
+int countNear(const Png& p, Color c, int tol) {
+    int n = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (near(p.At(x, y), c, tol)) ++n;
+    return n;
+}
+
 void buildScene(Scene&) {
     GameObject& camObj = GameObject::Create("MainCamera");
     auto& cam = camObj.AddComponent<Camera>();
@@ -287,10 +305,7 @@ constexpr float BACKDROP_DISTANCE = 20;
 const Color BACKDROP{0.9f, 0.6f, 0.2f, 1};
 
 void buildBackdropScene(Scene&) {
-    GameObject& camObj = GameObject::Create("MainCamera");
-    auto& cam = camObj.AddComponent<Camera>();
-    cam.fieldOfView = 40;
-    cam.backgroundColor = SKY;
+    GameObject& camObj = mainCamera();
     GameObject::Create("Light").AddComponent<Light>();
     GameObject& back = GameObject::Create("Backdrop", camObj);
     back.GetTransform().SetLocalPosition({0, 0, BACKDROP_DISTANCE});
@@ -332,11 +347,7 @@ TEST_F(WindowRender, TheBackdropIsDrawnBehindAndUntexturedObjectsLookTheSameWith
     EXPECT_TRUE(near(p.At(WIDTH / 2, HEIGHT / 2), {1, 0, 0, 1}))
         << describe(p.At(WIDTH / 2, HEIGHT / 2));
     EXPECT_TRUE(near(p.At(5, HEIGHT - 5), BACKDROP)) << describe(p.At(5, HEIGHT - 5));
-    int green = 0;
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
-            if (near(p.At(x, y), {0, 1, 0, 1}, 40)) ++green;
-    EXPECT_EQ(green, 0) << "what lies beyond the backdrop shows through";
+    EXPECT_EQ(countNear(p, {0, 1, 0, 1}, 40), 0) << "what lies beyond the backdrop shows through";
     if (firstUntextured > 0) GTEST_SKIP() << "an earlier test had the untextured shader built";
     // The same picture either way, to a rounding step (a colour half way between two
     // steps may round either way).
@@ -351,10 +362,7 @@ TEST_F(WindowRender, TheBackdropIsDrawnBehindAndUntexturedObjectsLookTheSameWith
 // Closed boxes hiding a card inside them, one of them mirrored, and a lone card seen from
 // behind: only back faces of closed meshes may be left out.
 void buildFacesScene(Scene&) {
-    GameObject& camObj = GameObject::Create("MainCamera");
-    auto& cam = camObj.AddComponent<Camera>();
-    cam.fieldOfView = 40;
-    cam.backgroundColor = SKY;
+    mainCamera();
     struct Part {
         const char* name;
         Vector3 at, scale;
@@ -398,10 +406,7 @@ TEST_F(WindowRender, OnlyTheHiddenFacesOfClosedMeshesAreLeftOut) {
     };
     for (const Count& c : counts) {
         SCOPED_TRACE(c.what);
-        int n = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
-                if (near(p.At(x, y), c.color, 40)) ++n;
+        const int n = countNear(p, c.color, 40);
         if (c.shown)
             EXPECT_GT(n, 400);
         else
@@ -412,10 +417,7 @@ TEST_F(WindowRender, OnlyTheHiddenFacesOfClosedMeshesAreLeftOut) {
 // The hills' image on two cards facing the camera: one large (its texels fewer than its
 // pixels), one small and far (many texels to a pixel, which its mipmaps average).
 void buildMagnifiedScene(Scene&) {
-    GameObject& camObj = GameObject::Create("MainCamera");
-    auto& cam = camObj.AddComponent<Camera>();
-    cam.fieldOfView = 40;
-    cam.backgroundColor = SKY;
+    mainCamera();
     struct Card {
         const char* name;
         Vector3 at;
@@ -467,10 +469,7 @@ TEST_F(WindowRender, ALargeRoundedPanelLooksTheSameWithItsMiddleAsAPlainFill) {
 // Two bands of one mesh and one shared material, each with its own shade and part of a
 // vertical gradient (white at the top, darker down), as the backdrop's hill rows are.
 void buildBandsScene(Scene&) {
-    GameObject& camObj = GameObject::Create("MainCamera");
-    auto& cam = camObj.AddComponent<Camera>();
-    cam.fieldOfView = 40;
-    cam.backgroundColor = SKY;
+    mainCamera();
     auto mat = std::make_shared<Material>("Unlit");
     mat->SetTexture("_MainTex", "Background/Texture/BgGradient");
     // The material's own tiling and offset apply after each band's: v = band v / 2 + 1/2.
