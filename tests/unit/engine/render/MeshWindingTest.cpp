@@ -18,19 +18,14 @@ using Engine::Vector3;
 
 namespace {
 
-Vector3 cross(Vector3 a, Vector3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // Whether the triangles turn counter-clockwise about the normals the mesh gives them.
 bool normalsSayCounterClockwise(const Mesh& m) {
     int ccw = 0, cw = 0;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         const Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
                       c = m.positions[m.indices[t + 2]];
-        const Vector3 n = cross(b - a, c - a);
-        const Vector3 given = m.normals[m.indices[t]];
-        (n.x * given.x + n.y * given.y + n.z * given.z > 0 ? ccw : cw)++;
+        const Vector3 n = Vector3::Cross(b - a, c - a);
+        (Vector3::Dot(n, m.normals[m.indices[t]]) > 0 ? ccw : cw)++;
     }
     return ccw > cw;
 }
@@ -42,7 +37,7 @@ std::shared_ptr<Mesh> tetrahedron() {
     const uint32_t faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
     for (const auto& f : faces) {
         const Vector3 a = corners[f[0]], b = corners[f[1]], c = corners[f[2]];
-        const Vector3 n = cross(b - a, c - a);
+        const Vector3 n = Vector3::Cross(b - a, c - a);
         for (uint32_t k = 0; k < 3; ++k) {
             m->indices.push_back(static_cast<uint32_t>(m->positions.size()));
             m->positions.push_back(corners[f[k]]);
