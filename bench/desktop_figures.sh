@@ -7,7 +7,8 @@
 #     Mesa's shader cache and the game's program binaries warm (a player's later launches:
 #     the script first fills private caches with unmeasured runs of what it measures) and
 #     cold (a first launch: empty caches for every run), as llvmpipe compiles far less with
-#     its compiled shaders on disk
+#     its compiled shaders on disk; the warm figure is the median over every warm launch,
+#     the idle runs' and WARM_LAUNCHES short ones a round, as one launch swings by a third
 #   - CPU while idle (waiting for the first touch) and while the bot plays stage 1:
 #     utime + stime of every thread from /proc/<pid>/stat over 4 s, in % of one core
 #   - peak memory: VmHWM from /proc/<pid>/status shortly before the end
@@ -15,6 +16,7 @@
 #     render-stats lines; the empty window clears every pixel and draws nothing)
 # Usage: bench/desktop_figures.sh [BUILD_DIR [KV_FILE]]   (default: build/release)
 #   ROUNDS=N   rounds (default 5; BENCH_QUICK=1: 2)
+#   WARM_LAUNCHES=N   extra warm launches of each program a round (default 3)
 #   KV_FILE    also gets the medians as key=value lines, for scripts/bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +24,7 @@ build=${1:-build/release}
 kv_file=${2:-}
 rounds=${ROUNDS:-5}
 [ -n "${BENCH_QUICK:-}" ] && rounds=${ROUNDS:-2}
+warm_launches=${WARM_LAUNCHES:-3}
 source bench/window_session.sh
 export CATROAD_REPORT_FIRST_FRAME=1 CATROAD_REPORT_STATS=1
 # Private shader and program caches: what the user's own hold must not decide the figures.
@@ -91,6 +94,11 @@ for r in $(seq 1 "$rounds"); do
     measure idle "$game" --data-dir "$work/idle$r" --pref userAgree=1 --pref userNowStageNo=2 \
         >>"$work/game_idle.txt"
     measure empty "$empty" >>"$work/empty.txt"
+    for k in $(seq 1 "$warm_launches"); do
+        first_frame warm "$game" --data-dir "$work/warm$r-$k" \
+            --pref userAgree=1 --pref userNowStageNo=2 >>"$work/game_warm.txt"
+        first_frame warm "$empty" >>"$work/empty_warm.txt"
+    done
     # The bot plays stage 1 from a first start with the pages agreed to.
     measure play "$game" --data-dir "$work/play$r" --pref userAgree=1 --autoplay perfect \
         >>"$work/game_play.txt"
@@ -101,8 +109,11 @@ med() {
     awk -v c="$2" '$c != "nan" {print $c}' "$1" | sort -g |
         awk '{a[NR] = $1} END {if (NR) print a[int((NR + 1) / 2)]; else print "nan"}'
 }
-g_first=$(med "$work/game_idle.txt" 1)
-e_first=$(med "$work/empty.txt" 1)
+# Every warm launch: the idle runs' and the short ones.
+awk '{print $1}' "$work/game_idle.txt" >>"$work/game_warm.txt"
+awk '{print $1}' "$work/empty.txt" >>"$work/empty_warm.txt"
+g_first=$(med "$work/game_warm.txt" 1)
+e_first=$(med "$work/empty_warm.txt" 1)
 g_cold=$(med "$work/game_cold.txt" 1)
 e_cold=$(med "$work/empty_cold.txt" 1)
 g_cpu=$(med "$work/game_idle.txt" 2)
@@ -118,8 +129,8 @@ g_peak=$(awk -v a="$g_mem" -v b="$p_mem" 'BEGIN {print (b > a) ? b : a}')
 
 ratio() { awk -v g="$1" -v e="$2" 'BEGIN { if (e + 0 > 0 && g != "nan") printf "%.2fx", g / e; else print "-" }'; }
 row() { printf '| %-48s | %10s | %12s | %8s |\n' "$1" "$2" "$3" "$4"; }
-printf '\nDesktop figures (540 x 960 window, Xvfb, Mesa software rendering, %s cores, median of %s rounds)\n\n' \
-    "$(nproc)" "$rounds"
+printf '\nDesktop figures (540 x 960 window, Xvfb, Mesa software rendering, %s cores, median of %s rounds; warm first frame: of %s launches each)\n\n' \
+    "$(nproc)" "$rounds" "$(wc -l <"$work/game_warm.txt")"
 row "figure" "game" "empty window" "ratio"
 printf '|%s|%s|%s|%s|\n' "--------------------------------------------------" "------------" "--------------" "----------"
 row "launch to first interactive frame, s" "$g_first" "$e_first" "$(ratio "$g_first" "$e_first")"
@@ -133,6 +144,7 @@ row "pixels redrawn per frame (idle)" "$g_px" "518400" "$(ratio "$g_px" 518400)"
 if [ -n "$kv_file" ]; then
     {
         echo "rounds=$rounds"
+        echo "warm_launches=$(wc -l <"$work/game_warm.txt")"
         echo "first_game=$g_first"
         echo "first_empty=$e_first"
         echo "first_game_cold=$g_cold"
