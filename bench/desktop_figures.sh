@@ -15,16 +15,16 @@
 #   - draw calls per frame and pixels redrawn per frame while idle (the game's
 #     render-stats lines; the empty window clears every pixel and draws nothing)
 # Usage: bench/desktop_figures.sh [BUILD_DIR [KV_FILE]]   (default: build/release)
-#   ROUNDS=N   rounds (default 5; BENCH_QUICK=1: 2)
-#   WARM_LAUNCHES=N   extra warm launches of each program a round (default 3)
+#   ROUNDS=N   rounds (default 5; BENCH_QUICK=1: 3, the fewest with a true median)
+#   WARM_LAUNCHES=N   extra warm launches of each program a round (default 2)
 #   KV_FILE    also gets the medians as key=value lines, for scripts/bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 kv_file=${2:-}
 rounds=${ROUNDS:-5}
-[ -n "${BENCH_QUICK:-}" ] && rounds=${ROUNDS:-2}
-warm_launches=${WARM_LAUNCHES:-3}
+[ -n "${BENCH_QUICK:-}" ] && rounds=${ROUNDS:-3}
+warm_launches=${WARM_LAUNCHES:-2}
 source bench/window_session.sh
 export CATROAD_REPORT_FIRST_FRAME=1 CATROAD_REPORT_STATS=1
 # Private shader and program caches: what the user's own hold must not decide the figures.
