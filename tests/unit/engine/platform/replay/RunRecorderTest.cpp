@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/core/AllocCounter.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Runtime.h"
@@ -42,9 +44,11 @@ class RunRecorderTest : public ::testing::Test {
     void SetUp() override {
         Engine::Host::ForceOnline(true);
         Engine::Screen::SetSize(540, 960, 160);
-        file = fs::temp_directory_path() /
-               ("catroad-recorder-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".replay");
+        // One file per process and test: ctest runs the tests of this fixture side by side.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        file =
+            fs::temp_directory_path() / ("catroad-recorder-" + std::to_string(getpid()) + "-" +
+                                         test->test_suite_name() + "." + test->name() + ".replay");
     }
     void TearDown() override { fs::remove(file); }
     std::string written() const {
