@@ -235,6 +235,14 @@ class WindowRender : public ::testing::Test {
         frames(1);
         return load(file);
     }
+    // A test scene, settled for two frames, then drawn whole and shot.
+    static Png shotOfScene(const char* scene, void (*build)(Scene&), const std::string& name) {
+        SceneManager::Register(1, scene, build);
+        SceneManager::LoadScene(1);
+        frames(2);
+        platform->RedrawWhole();
+        return shot(name);
+    }
     static void pushMouse(Uint32 type, int x, int y) {
         SDL_Event e{};
         e.type = type;
@@ -387,11 +395,7 @@ void buildFacesScene(Scene&) {
 }
 
 TEST_F(WindowRender, OnlyTheHiddenFacesOfClosedMeshesAreLeftOut) {
-    SceneManager::Register(1, "FacesTest", buildFacesScene);
-    SceneManager::LoadScene(1);
-    frames(2);
-    platform->RedrawWhole();
-    Png p = shot("render_faces.png");
+    Png p = shotOfScene("FacesTest", buildFacesScene, "render_faces.png");
     ASSERT_TRUE(p.px) << "no screenshot";
     struct Count {
         const char* what;
@@ -434,11 +438,7 @@ void buildMagnifiedScene(Scene&) {
 }
 
 TEST_F(WindowRender, OnlyATextureThatIsMagnifiedEverywhereIsSampledWithoutItsMipmaps) {
-    SceneManager::Register(1, "MagnifiedTest", buildMagnifiedScene);
-    SceneManager::LoadScene(1);
-    frames(2);
-    platform->RedrawWhole();
-    Png p = shot("render_magnified.png");
+    Png p = shotOfScene("MagnifiedTest", buildMagnifiedScene, "render_magnified.png");
     ASSERT_TRUE(p.px) << "no screenshot";
     EXPECT_EQ(platform->LastFrameStats().levelZeroDraws, 1) << "the near card alone";
 }
