@@ -19,7 +19,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.05; done
 export DISPLAY=":$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1
-export ALSOFT_DRIVERS=null  # no sound card needed; the mixer still runs
+export SDL_AUDIODRIVER=dummy  # no sound card needed; the mixer still runs
 
 # warm_until_settled FUNCTION: runs FUNCTION (one pass of unmeasured runs of what a script
 # measures) until a pass adds nothing to Mesa's shader cache or the game's program cache, at

@@ -26,7 +26,7 @@ class AudioSource : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Back-end handle (e.g. an OpenAL source), owned by the back end.
+    // Back-end handle (a mixer channel, an OpenAL source), owned by the back end.
     unsigned backendId = 0;
 
   private:

@@ -69,7 +69,7 @@ wait 3.5
 quit
 SCRIPT
     if DISPLAY=":$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-      ALSOFT_DRIVERS=null timeout 120 "$desktop" --size 405x720 --seed 1 --lang en --country GB \
+      SDL_AUDIODRIVER=dummy timeout 120 "$desktop" --size 405x720 --seed 1 --lang en --country GB \
       --data-dir "$artifacts/desktop/data" --script "$artifacts/desktop/script.txt" \
       --trace "$artifacts/desktop/trace.jsonl" \
       --screenshot "$artifacts/desktop/terms.png" --at 3.0 \

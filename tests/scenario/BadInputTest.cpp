@@ -521,13 +521,9 @@ class PrivateX {
     // folder of its own (not the real home's); leak checks off for the GL and X libraries
     // (the headless runs check the game's own).
     std::vector<std::string> Env() const {
-        return {"DISPLAY=" + display,
-                "SDL_VIDEODRIVER=x11",
-                "LIBGL_ALWAYS_SOFTWARE=1",
-                "ALSOFT_DRIVERS=null",
-                "SDL_AUDIODRIVER=dummy",
-                "ASAN_OPTIONS=detect_leaks=0",
-                "XDG_CACHE_HOME=" + cacheHome.string()};
+        return {"DISPLAY=" + display,          "SDL_VIDEODRIVER=x11",
+                "LIBGL_ALWAYS_SOFTWARE=1",     "SDL_AUDIODRIVER=dummy",
+                "ASAN_OPTIONS=detect_leaks=0", "XDG_CACHE_HOME=" + cacheHome.string()};
     }
 
   private:

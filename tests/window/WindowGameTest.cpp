@@ -1,8 +1,8 @@
 // The whole game in a window (under Xvfb, see run_window_tests.sh): a scripted first start
 // agrees to the legal pages, lets the bot play stage 1 and waits on the result dialog,
-// while screenshots are taken every half second and OpenAL Soft's "wave" back end records
-// what is heard. The trace says what was on screen when; the checks read the pictures and
-// the sound against it. Everything is kept in artifacts/game_*. A second run (artifacts/ads_*)
+// while screenshots are taken every half second and the sound is recorded to a file in real
+// time (CATROAD_SOUND_FILE). The trace says what was on screen when; the checks read the pictures
+// and the sound against it. Everything is kept in artifacts/game_*. A second run (artifacts/ads_*)
 // watches one video to its end and closes another early, and checks what is heard meanwhile.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -91,9 +91,6 @@ GameRun launch(const std::string& prefix, const char* script,
     std::ofstream(artifact(prefix + "_script.txt")) << script;
     const fs::path wav = artifact(prefix + "_sound.wav");
     fs::remove(wav);
-    std::ofstream(artifact(prefix + "_alsoft.conf"))
-        << "[general]\nchannels = mono\nsample-type = int16\nfrequency = 44100\n"
-        << "[wave]\nfile = " << wav.string() << "\n";
 
     std::vector<std::string> args = {CATROAD_EXE,
                                      "--data-dir",
@@ -125,11 +122,10 @@ GameRun launch(const std::string& prefix, const char* script,
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (v.rfind("ALSOFT_", 0) == 0 || v.rfind("CATROAD_", 0) == 0) continue;
+        if (v.rfind("CATROAD_", 0) == 0) continue;
         env.push_back(v);
     }
-    env.push_back("ALSOFT_DRIVERS=wave");
-    env.push_back("ALSOFT_CONF=" + artifact(prefix + "_alsoft.conf").string());
+    env.push_back("CATROAD_SOUND_FILE=" + wav.string());
     env.push_back("CATROAD_REPORT_FIRST_FRAME=1");
     // Each screenshot's frame, drawn the cheap way, is also drawn in full and compared.
     if (checkRedraw) env.push_back("CATROAD_CHECK_REDRAW=1");
@@ -253,7 +249,7 @@ TEST_F(WindowGame, RunsToTheEndAndReportsItsFigures) {
         return false;
     };
     EXPECT_TRUE(logged("window: OpenGL ES 3")) << "the context is OpenGL ES 3";
-    EXPECT_TRUE(logged("audio: OpenAL on ")) << "sound goes through OpenAL (the wave writer)";
+    EXPECT_TRUE(logged("audio: playing through file ")) << "sound goes to the recording";
     int taken = 0;
     for (const Shot& s : r.shots) taken += s.at >= 0 ? 1 : 0;
     EXPECT_EQ(taken, static_cast<int>(r.shots.size())) << "every screenshot is written";
@@ -550,7 +546,7 @@ double presence(const std::vector<float>& rec, const std::vector<float>& clip, i
 
 TEST_F(WindowGame, SoundEffectsAreHeardWhenTheTracePlaysThem) {
     const GameRun& r = run();
-    ASSERT_TRUE(r.wavOk) << "no recording from OpenAL's wave back end: " << r.wavError;
+    ASSERT_TRUE(r.wavOk) << "no recording of the sound: " << r.wavError;
     std::vector<double> rms = blockRms(r.wav);
     ASSERT_GT(rms.size(), 100u) << "the recording is too short";
     const std::vector<float> rec = monoSamples(r.wav);
@@ -635,7 +631,7 @@ TEST(WindowAdSound, TheGameIsSilentWhileAnAdIsUpAndHeardAgainAfterEachOutcome) {
     const GameRun& r = adRun();
     ASSERT_TRUE(r.started) << "cannot start " << CATROAD_EXE;
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
-    ASSERT_TRUE(r.wavOk) << "no recording from OpenAL's wave back end: " << r.wavError;
+    ASSERT_TRUE(r.wavOk) << "no recording of the sound: " << r.wavError;
     const std::vector<double> rms = blockRms(r.wav);  // 50 ms blocks
     auto loudest = [&](double from, double to) {
         double m = 0;

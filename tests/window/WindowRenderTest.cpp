@@ -30,7 +30,7 @@
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "engine/platform/windowed/GlProgram.h"
 #include "engine/platform/windowed/MipChain.h"
-#include "engine/platform/windowed/OpenAlAudio.h"
+#include "engine/platform/windowed/MixerAudio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -198,13 +198,9 @@ class WindowRender : public ::testing::Test {
     static void SetUpTestSuite() {
         std::filesystem::create_directories(CATROAD_ARTIFACTS);
         Resources::SetRoot(CATROAD_RESOURCES);
-        // OpenAL Soft's wave writer: the sound path runs without a sound card, and what it
-        // plays is kept in RENDER_SOUND.
-        const std::string conf = std::string(CATROAD_ARTIFACTS) + "/render_alsoft.conf";
-        std::ofstream(conf) << "[general]\nchannels = mono\nsample-type = int16\n"
-                            << "frequency = 44100\n[wave]\nfile = " << RENDER_SOUND << "\n";
-        setenv("ALSOFT_DRIVERS", "wave", 1);
-        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        // The sound path runs without a sound card: what it plays is written to RENDER_SOUND
+        // in real time.
+        setenv("CATROAD_SOUND_FILE", RENDER_SOUND.c_str(), 1);
         platform = new DesktopPlatform();
         opened = platform->Open(WIDTH, HEIGHT, false);
         Input::Install();
@@ -850,9 +846,9 @@ TEST_F(WindowRender, TheWheelScrollsTheViewUnderThePointer) {
     EXPECT_FLOAT_EQ(Input::ScrollDelta(), -3.0f);  // the engine still hears the wheel
 }
 
-TEST_F(WindowRender, SourcesPlayThroughOpenAlAndAHiddenWindowIsMuted) {
-    auto* al = dynamic_cast<OpenAlAudio*>(&AudioBackend::Current());
-    ASSERT_NE(al, nullptr) << "OpenAL's null device did not open";
+TEST_F(WindowRender, SourcesPlayThroughTheMixerAndAHiddenWindowIsMuted) {
+    auto* al = dynamic_cast<MixerAudio*>(&AudioBackend::Current());
+    ASSERT_NE(al, nullptr) << "the sound file did not open";
     GameObject& o = GameObject::Create("Speaker");
     auto& mew = o.AddComponent<AudioSource>();
     mew.clip = AudioClip::Load("Sound/SE/MyCat_mew");
@@ -877,7 +873,7 @@ TEST_F(WindowRender, SourcesPlayThroughOpenAlAndAHiddenWindowIsMuted) {
 
     GameObject::Destroy(o);
     frames(1);
-    EXPECT_EQ(al->LiveSources(), before) << "a destroyed source gives its OpenAL source back";
+    EXPECT_EQ(al->LiveSources(), before) << "a destroyed source gives its channel back";
 }
 
 // A whole-cycle 441 Hz sine as a mono 16-bit WAV (it loops without a seam), `seconds`
@@ -912,7 +908,7 @@ std::shared_ptr<AudioClip> writeTone(const std::string& file, double amplitude, 
     return clip;
 }
 
-// The wave writer's samples from byte `from` of its file on (its header is written last).
+// The recording's samples from byte `from` of its file on (its lengths are written last).
 std::vector<int16_t> recordedSince(std::uintmax_t from) {
     std::ifstream in(RENDER_SOUND, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(from));
@@ -928,7 +924,7 @@ std::vector<int16_t> recordedSince(std::uintmax_t from) {
 // in the recording each end fades out within 5 ms and no step is steeper than the tone's
 // own, where a cut would drop the waveform from wherever it stood to zero.
 TEST_F(WindowRender, AStoppedSourceFadesOutWithinFiveMillisecondsInsteadOfClicking) {
-    auto* audio = dynamic_cast<OpenAlAudio*>(&AudioBackend::Current());
+    auto* audio = dynamic_cast<MixerAudio*>(&AudioBackend::Current());
     ASSERT_NE(audio, nullptr);
     const double amplitude = 16000;
     auto clip = writeTone(std::string(CATROAD_ARTIFACTS) + "/render_tone.wav", amplitude);
@@ -938,6 +934,7 @@ TEST_F(WindowRender, AStoppedSourceFadesOutWithinFiveMillisecondsInsteadOfClicki
     auto& tone = o.AddComponent<AudioSource>();
     tone.clip = clip;
     tone.loop = true;
+    const size_t keptBefore = audio->SampleBytesKept();
     tone.Play();
     frames(12);
     tone.Stop();
@@ -972,9 +969,8 @@ TEST_F(WindowRender, AStoppedSourceFadesOutWithinFiveMillisecondsInsteadOfClicki
         endsMs.push_back(1000.0 * static_cast<double>(static_cast<long>(i) - loud) / 44100);
         loud = -1;
     }
-    // OpenAL Soft (1.19 on) lets the tails read its own copy of the clip: none is kept here.
-    EXPECT_TRUE(audio->ReadsDeviceBuffers());
-    EXPECT_EQ(audio->SampleBytesKept(), 0u);
+    // The one-second tone is kept decoded, once, however often it plays.
+    EXPECT_EQ(audio->SampleBytesKept(), keptBefore + 44100u * 2);
     ASSERT_EQ(endsMs.size(), 2u) << "the stop and the destruction each end the tone";
     for (double ms : endsMs) {
         EXPECT_GE(ms, 1.5) << "cut, not faded";
@@ -982,16 +978,16 @@ TEST_F(WindowRender, AStoppedSourceFadesOutWithinFiveMillisecondsInsteadOfClicki
     }
 }
 
-// The music streams: the frame that starts it queues the first few buffers and does not
-// wait for the rest, and a frame that stalls does not put it out of step with its clock. The
+// The music streams: the sound device pulls it as it plays, so the frame that starts it does
+// not decode it and a frame that stalls does not put it out of step with its clock. The
 // clip is silent for its first 0.6 s; the frame after the play stalls for 0.2 s, so a source
 // that started only once the stall was over would be heard 0.2 s late.
 TEST_F(WindowRender, ALongClipStreamsInStepWithItsClockThroughAStalledFrame) {
-    auto* audio = dynamic_cast<OpenAlAudio*>(&AudioBackend::Current());
+    auto* audio = dynamic_cast<MixerAudio*>(&AudioBackend::Current());
     ASSERT_NE(audio, nullptr);
     const double amplitude = 16000;
     auto clip = writeTone(std::string(CATROAD_ARTIFACTS) + "/render_music.wav", amplitude, 6, 0.6);
-    ASSERT_TRUE(OpenAlAudio::Streams(*clip));
+    ASSERT_TRUE(MixerAudio::Streams(*clip));
     frames(2);
     GameObject& o = GameObject::Create("Music");
     auto& music = o.AddComponent<AudioSource>();
@@ -1006,9 +1002,9 @@ TEST_F(WindowRender, ALongClipStreamsInStepWithItsClockThroughAStalledFrame) {
         frames(1);
         mostHeld = std::max(mostHeld, audio->StreamBytes());
     }
-    // A few queued buffers and their copies, never the clip's 6 s (529,200 bytes).
+    // One chunk pulled at a time, never the clip's 6 s (529,200 bytes).
     EXPECT_GT(mostHeld, 0u);
-    EXPECT_LE(mostHeld, 2 * OpenAlAudio::STREAM_BUFFERS * OpenAlAudio::STREAM_CHUNK_FRAMES * 2);
+    EXPECT_LE(mostHeld, MixerAudio::STREAM_CHUNK_FRAMES * 2);
     GameObject::Destroy(o);
     frames(2);
     EXPECT_EQ(audio->StreamBytes(), 0u);

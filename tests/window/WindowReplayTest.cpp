@@ -67,10 +67,10 @@ Exit run(std::vector<std::string> args, const std::string& name) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (v.rfind("ALSOFT_", 0) == 0 || v.rfind("CATROAD_", 0) == 0) continue;
+        if (v.rfind("CATROAD_", 0) == 0) continue;
         env.push_back(v);
     }
-    env.push_back("ALSOFT_DRIVERS=null");
+    env.push_back("SDL_AUDIODRIVER=dummy");
     args.insert(args.begin(), CATROAD_EXE);
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());

@@ -18,9 +18,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/sdl/NetworkInterfaces.h"
+#include "engine/platform/sdl/SdlSoundOutput.h"
 #include "engine/platform/sdl/SubBufferPresent.h"
 #include "engine/platform/windowed/GlFrameRenderer.h"
-#include "engine/platform/windowed/OpenAlAudio.h"
+#include "engine/platform/windowed/MixerAudio.h"
+#include "engine/platform/windowed/WaveFileOutput.h"
 
 namespace Engine {
 namespace {
@@ -49,6 +51,22 @@ double secondsSinceProcessStart() {
 bool envFlag(const char* name) {
     const char* v = std::getenv(name);
     return v && *v && *v != '0';
+}
+
+// The sound card through SDL, or with CATROAD_SOUND_FILE a mono WAV file written in real
+// time instead (for checking what a run played, without a sound card).
+std::unique_ptr<MixerAudio> openSound(std::string& whyNot) {
+    const char* file = std::getenv("CATROAD_SOUND_FILE");
+    const bool toFile = file && *file;
+    auto audio = std::make_unique<MixerAudio>(toFile ? 1 : 2);
+    std::unique_ptr<SoundOutput> out;
+    if (toFile)
+        out = WaveFileOutput::Open(audio->GetMixer(), file, whyNot);
+    else
+        out = SdlSoundOutput::Open(audio->GetMixer(), whyNot);
+    if (!out) return nullptr;
+    audio->SetOutput(std::move(out));
+    return audio;
 }
 
 }  // namespace
@@ -84,10 +102,10 @@ class SdlBackEnd : public PlatformBackEnd {
     }
 
     std::unique_ptr<AudioBackend> OpenAudio(std::string& whyNot) override {
-        auto audio = soundDevice.valid() ? soundDevice.get() : OpenAlAudio::Open(soundWhyNot);
+        auto audio = soundDevice.valid() ? soundDevice.get() : openSound(soundWhyNot);
         if (audio)
             events->EarlyLog(LogLevel::Info,
-                             fmt::format("audio: OpenAL on {}", audio->DeviceName()));
+                             fmt::format("audio: playing through {}", audio->OutputName()));
         else
             whyNot = soundWhyNot;
         return audio;
@@ -122,19 +140,21 @@ class SdlBackEnd : public PlatformBackEnd {
     bool sdlUp = false;
     Clock::time_point nextFrame;
     // The sound device opens on a thread of its own while the window and its context are
-    // made; OpenAudio waits for it (and so does the future when it goes unasked).
+    // made; OpenAudio waits for it (and so does CloseSurface when it goes unasked).
     std::string soundWhyNot;
-    std::future<std::unique_ptr<OpenAlAudio>> soundDevice;
+    std::future<std::unique_ptr<MixerAudio>> soundDevice;
 };
 
 bool SdlBackEnd::OpenSurface(PlatformEvents& to) {
     events = &to;
-    soundDevice = std::async(std::launch::async, [this] { return OpenAlAudio::Open(soundWhyNot); });
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         to.EarlyLog(LogLevel::Error, fmt::format("window: SDL cannot start: {}", SDL_GetError()));
         return false;
     }
     sdlUp = true;
+    // Once SDL is up, its audio starts beside the window (a sound server can take a while
+    // to answer).
+    soundDevice = std::async(std::launch::async, [this] { return openSound(soundWhyNot); });
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (width <= 0 || height <= 0) {
@@ -225,6 +245,7 @@ void SdlBackEnd::CloseSurface() {
     context = nullptr;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
+    if (soundDevice.valid()) soundDevice.get().reset();  // closes SDL's audio before SDL
     if (sdlUp) SDL_Quit();
     sdlUp = false;
 }

@@ -7,7 +7,8 @@ function(catroad_web_front_end)
     # The renderer, text and sound are the windowed back ends' shared list.
     include(${PROJECT_SOURCE_DIR}/engine/platform/windowed/WindowedSources.cmake)
     file(GLOB web_srcs CONFIGURE_DEPENDS ${CATROAD_WEB_SOURCE_DIR}/*.cpp)
-    add_library(catroad_platform_web STATIC ${web_srcs} ${CATROAD_WINDOWED_SOURCES})
+    add_library(catroad_platform_web STATIC ${web_srcs} ${CATROAD_WINDOWED_SOURCES}
+                ${CATROAD_OPENAL_SOUND_SOURCES})
     target_include_directories(catroad_platform_web SYSTEM PRIVATE ${CATROAD_WEB_INCLUDE})
     target_link_libraries(catroad_platform_web PUBLIC catroad_engine)
     # Third-party code: its warnings are not ours to fix.

@@ -177,7 +177,7 @@ TEST(TextLoadFiles, ShippedDocumentsArePresent) {
     }
     Engine::Host::SetLanguage("en");
     const std::string licence = TextLoadController::LoadText(T::License);
-    for (const char* component : {"SDL2", "OpenAL Soft", "stb", "IPA", "nlohmann", "fmt"}) {
+    for (const char* component : {"SDL2", "Emscripten", "stb", "IPA", "nlohmann", "fmt"}) {
         SCOPED_TRACE(component);
         EXPECT_NE(licence.find(component), std::string::npos);
     }
