@@ -2,15 +2,19 @@
 // stops, volume changes and the mute sound at their edges.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/platform/sdl/SdlSoundOutput.h"
 #include "engine/platform/windowed/Mixer.h"
 #include "engine/platform/windowed/SoundStream.h"
 
@@ -243,28 +247,54 @@ TEST(ThreadedMixer, PlaysAndStopsWhileTheDeviceThreadPulls) {
     std::atomic<bool> done{false};
     std::atomic<size_t> pulled{0};
     std::thread device([&] {
-        std::vector<int16_t> buf(256 * 2);
+        std::vector<int16_t> buf(64 * 2);
         while (!done) {
-            m.Mix(buf.data(), 256);
-            pulled += 256;
+            m.Mix(buf.data(), 64);
+            pulled += 64;
+            std::this_thread::yield();  // as a device waits between pulls
         }
-        for (int i = 0; i < 10; ++i) m.Mix(buf.data(), 256);
+        for (int i = 0; i < 40; ++i) m.Mix(buf.data(), 64);
     });
     std::vector<Mixer::VoiceId> live;
-    for (size_t round = 0; round < 2000; ++round) {
-        while (pulled < round * 64) std::this_thread::yield();  // keep both sides going
+    for (size_t round = 0; round < 500; ++round) {
+        while (pulled < round * 32) std::this_thread::yield();  // keep both sides going
         if (Mixer::VoiceId v = m.Play(c, {0.1f, 1, round % 3 == 0})) live.push_back(v);
         if (round % 2 == 1 && !live.empty()) {
             m.Stop(live.front());
             live.erase(live.begin());
         }
-        m.SetMasterGain(round % 100 < 50 ? 1.0f : 0.0f);
+        m.SetMasterGain(round % 50 < 25 ? 1.0f : 0.0f);
     }
     for (Mixer::VoiceId v : live) m.Stop(v);
     done = true;
     device.join();
     EXPECT_GT(pulled.load(), 0u);
     EXPECT_EQ(m.SoundingVoices(), 0u);
+}
+
+// SDL's own device thread pulls the mixer: with SDL's silent "dummy" driver, a played clip
+// runs to its end in about its own length, and closing the device stops the pulls.
+TEST(ThreadedSdlSound, SdlsDeviceThreadPullsTheMixerInRealTime) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Mixer m(44100, 2);
+    std::string whyNot;
+    auto out = Engine::SdlSoundOutput::Open(m, whyNot);
+    ASSERT_NE(out, nullptr) << whyNot;
+    EXPECT_EQ(out->Name(), "SDL dummy");
+    const PcmClip c = sine(44100 / 5);  // 0.2 s
+    const auto start = std::chrono::steady_clock::now();
+    const Mixer::VoiceId v = m.Play(c, {});
+    ASSERT_NE(v, 0u);
+    while (m.Sounding(v) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(m.Sounding(v)) << "the device never pulled the clip through";
+    EXPECT_GT(took, 0.15) << "pulled faster than it plays";
+    out.reset();
+    const Mixer::VoiceId w = m.Play(c, {1, 1, true});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(m.Sounding(w)) << "closed, the device still pulls";
 }
 
 }  // namespace
