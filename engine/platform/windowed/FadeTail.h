@@ -9,8 +9,7 @@
 
 namespace Engine {
 
-// The samples a tail reads, wherever they are kept: a decoded clip, or the sound device's
-// own copy of it.
+// The samples a tail reads: a decoded clip's, wherever they are kept.
 struct PcmView {
     const uint8_t* samples = nullptr;
     size_t bytes = 0;
