@@ -12,6 +12,7 @@
 #include "engine/platform/windowed/SoundStream.h"
 #include "engine/resources/BoundedRead.h"
 #include "engine/resources/Resources.h"
+#include "support/WavBytes.h"
 
 namespace {
 
@@ -47,27 +48,7 @@ std::string wavFile(int channels, int bits, size_t frames) {
             data.push_back(static_cast<uint8_t>(v & 0xFF));
         }
     }
-    auto u32 = [](std::string& s, uint32_t v) {
-        for (int k = 0; k < 4; ++k) s.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
-    };
-    auto u16 = [](std::string& s, uint16_t v) {
-        s.push_back(static_cast<char>(v & 0xFF));
-        s.push_back(static_cast<char>(v >> 8));
-    };
-    std::string f = "RIFF";
-    u32(f, static_cast<uint32_t>(36 + data.size()));
-    f += "WAVEfmt ";
-    u32(f, 16);
-    u16(f, 1);
-    u16(f, static_cast<uint16_t>(channels));
-    u32(f, 22050);
-    u32(f, static_cast<uint32_t>(22050 * channels * bits / 8));
-    u16(f, static_cast<uint16_t>(channels * bits / 8));
-    u16(f, static_cast<uint16_t>(bits));
-    f += "data";
-    u32(f, static_cast<uint32_t>(data.size()));
-    f.append(data.begin(), data.end());
-    return f;
+    return TestSupport::WavBytes(channels, bits, 22050, data);
 }
 
 std::string shipped(const char* path) {

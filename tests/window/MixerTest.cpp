@@ -17,6 +17,7 @@
 #include "engine/platform/sdl/SdlSoundOutput.h"
 #include "engine/platform/windowed/Mixer.h"
 #include "engine/platform/windowed/SoundStream.h"
+#include "support/WavBytes.h"
 
 using Engine::Mixer;
 using Engine::PcmClip;
@@ -191,27 +192,13 @@ TEST(Mixer, PitchAndAnotherRateResampleByInterpolating) {
     }
 }
 
-std::string wavBytes(const std::vector<int16_t>& pcm) {
-    std::string b;
-    auto le = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    };
-    const auto bytes = static_cast<uint32_t>(pcm.size() * 2);
-    b += "RIFF";
-    le(36 + bytes, 4);
-    b += "WAVEfmt ";
-    le(16, 4), le(1, 2), le(1, 2), le(44100, 4), le(88200, 4), le(2, 2), le(16, 2);
-    b += "data";
-    le(bytes, 4);
-    for (int16_t s : pcm) le(static_cast<uint16_t>(s), 2);
-    return b;
-}
-
 TEST(Mixer, AStreamIsPulledInChunksAndLoopsFromItsStart) {
     const PcmClip c = ramp(300);
     Engine::SoundStream stream;
     std::string error;
-    ASSERT_TRUE(stream.Open(wavBytes(c.samples), error)) << error;
+    ASSERT_TRUE(
+        stream.Open(TestSupport::WavBytes(1, 16, 44100, TestSupport::Pcm16Bytes(c.samples)), error))
+        << error;
     std::vector<int16_t> chunk(64);  // far smaller than the clip: many pulls
     Mixer m(44100, 1);
     const Mixer::VoiceId v = m.PlayStream(stream, chunk, {1, 1, true});

@@ -43,6 +43,7 @@
 #include "game/scene/EffectTemplates.h"
 #include "sdk/ad_network/AdOverlay.h"
 #include "sdk/ad_network/LocalAdNetwork.h"
+#include "support/WavBytes.h"
 
 using namespace Engine;
 
@@ -886,19 +887,8 @@ std::shared_ptr<AudioClip> writeTone(const std::string& file, double amplitude, 
     for (int i = lead; i < frames; ++i)
         pcm[static_cast<size_t>(i)] = static_cast<int16_t>(
             std::lround(amplitude * std::sin(2 * std::numbers::pi * 441 * i / rate)));
-    auto le = [](std::ofstream& o, uint32_t v, int bytes) {
-        for (int b = 0; b < bytes; ++b) o.put(static_cast<char>((v >> (8 * b)) & 0xff));
-    };
-    std::ofstream o(file, std::ios::binary);
-    o.write("RIFF", 4);
-    le(o, 36 + frames * 2, 4);
-    o.write("WAVEfmt ", 8);
-    le(o, 16, 4), le(o, 1, 2), le(o, 1, 2), le(o, rate, 4), le(o, rate * 2, 4), le(o, 2, 2);
-    le(o, 16, 2);
-    o.write("data", 4);
-    le(o, frames * 2, 4);
-    o.write(reinterpret_cast<const char*>(pcm.data()), frames * 2);
-    o.close();
+    std::ofstream(file, std::ios::binary)
+        << TestSupport::WavBytes(1, 16, rate, TestSupport::Pcm16Bytes(pcm));
     auto clip = std::make_shared<AudioClip>();
     clip->name = "test tone";
     clip->file = file;
